@@ -1,0 +1,251 @@
+#include "core/data/field_data.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include "core/forward/forward_setup.hpp"
+#include "core/util/text.hpp"
+
+namespace telvor {
+
+namespace {
+
+std::string at(const LineCursor& c) { return " (line " + std::to_string(c.lineNumber()) + ")"; }
+
+// Kind of a data line label, 0 when the line is not data. The test is a
+// substring test, so "resistivity" is kind 1 and "ra" is ignored.
+int kindOfLabel(std::string label, bool& isWeight) {
+    label = toLower(label);
+    isWeight = label.size() >= 2 && label.compare(label.size() - 2, 2, "_w") == 0;
+    if (isWeight) label.resize(label.size() - 2);
+    if (label.find("im") != std::string::npos || label.find("phase") != std::string::npos) return 2;
+    if (label.find("re") != std::string::npos || label.find("module") != std::string::npos) return 1;
+    return 0;
+}
+
+void readDataLine(const std::string& line, StationData& s, std::size_t n) {
+    const arofstr items = lineItems(line);
+    if (items.size() < 2) return;
+    bool isWeight = false;
+    const int kind = kindOfLabel(items[0], isWeight);
+    if (kind == 0) return;
+    arofdouble& row = isWeight ? s.weights[kind][0] : s.observed[kind][0];
+    for (std::size_t j = 1; j < items.size() && j - 1 < n; ++j) {
+        const double v = parseNumber(items[j]);
+        // A weight that is not a number keeps its default.
+        if (isWeight && v == MissingValue) continue;
+        row[j - 1] = v;
+    }
+}
+
+}  // namespace
+
+IoResult readFieldData(const std::string& fileName, ProfileData& out) {
+    std::vector<std::string> lines;
+    if (IoResult r = readLines(fileName, lines); !r) return r;
+    LineCursor c(lines);
+    ProfileData p;
+    p.fileName = fileName;
+
+    std::string line;
+    if (!c.nextNonEmpty(line)) return IoResult::failure("the file is empty");
+    const arofdouble header = lineNumbers(line);
+    if (header.size() < 4)
+        return IoResult::failure("the header needs four numbers: height, two spacings, component style" + at(c));
+    p.header.assign(header.begin(), header.begin() + 4);
+
+    if (!c.nextNonEmpty(line)) return IoResult::failure("no frequency line");
+    const bool tagged = containsNoCase(line, "fr");
+    const arofdouble freq = lineNumbers(line);
+    if (freq.size() < 2) return IoResult::failure("the frequency line needs at least two numbers" + at(c));
+    for (double v : freq) {
+        // Zero or negative frequencies (or periods) have no meaning on a log axis.
+        if (!(v > 0.0)) return IoResult::failure("frequencies and periods must be positive" + at(c));
+        const double period = tagged ? std::sqrt(1.0 / v) : v;
+        if (!std::isfinite(period) || period <= 0.0)
+            return IoResult::failure("frequency out of range" + at(c));
+        p.periods.push_back(period);
+    }
+    const std::size_t n = p.periods.size();
+
+    for (int r = 0; r < 2; ++r) {
+        arofdouble row;
+        if (c.next(line)) row = lineNumbers(line);
+        // A missing factor leaves that receiver unscaled.
+        row.resize(n, 1.0);
+        p.freqParams[r] = std::move(row);
+    }
+    p.freqZeros.assign(n, 0.0);
+    p.changed = false;
+    p.forwardSetupNeeded = true;
+
+    for (;;) {
+        while (line.find('{') == std::string::npos)
+            if (!c.next(line)) goto done;
+        StationData s;
+        for (int k = 0; k < DataKindCount; ++k) {
+            s.observed[k].assign(1, arofdouble(n, MissingValue));
+            s.weights[k].assign(1, arofdouble(n, 1.0));
+            s.calculated[k].assign(1, arofdouble(n, MissingValue));
+        }
+        s.pseudoDepth.assign(n, 0.0);
+        if (!c.nextNonEmpty(line)) return IoResult::failure("station block without a name" + at(c));
+        s.name = trimmed(line);
+        if (!c.nextNonEmpty(line)) return IoResult::failure("station '" + s.name + "' has no coordinates");
+        const arofdouble coords = lineNumbers(line);
+        if (coords.empty())
+            return IoResult::failure("station '" + s.name + "': the coordinate line holds no number" + at(c));
+        s.x = coords[0];
+        s.z = coords.size() > 1 ? coords[1] : 0.0;  // elevation until the set-up
+        s.extra.assign(coords.begin() + std::min<std::size_t>(2, coords.size()), coords.end());
+        while (c.next(line)) {
+            if (line.find('}') != std::string::npos) break;
+            readDataLine(line, s, n);
+        }
+        s.weights[0] = s.weights[1];
+        s.dataPresent = {true, true, true};
+        s.paramPresent = {true, true};
+        p.stations.push_back(std::move(s));
+        if (c.atEnd()) break;
+    }
+done:
+    if (p.stations.empty()) return IoResult::failure("no station block ({ ... }) in the file");
+    out = std::move(p);
+    return {};
+}
+
+namespace {
+
+std::string headerAndReceivers(const ProfileData& p, const std::string& frequencyLine) {
+    std::string out;
+    out += joinNumbers(p.header, "", 0, true) + '\n';
+    out += frequencyLine + '\n';
+    out += joinNumbers(p.freqParams[0], "", 8, true) + '\n';
+    out += joinNumbers(p.freqParams[1], "", 8, true) + '\n';
+    return out;
+}
+
+bool allUnit(const arofdouble& row) {
+    return std::all_of(row.begin(), row.end(), [](double w) { return w == 1.0; });
+}
+
+// One station block; `values(kind)` gives the row to write for kinds 1 and 2.
+template <class Values>
+void appendStation(std::string& out, const ProfileData& p, const StationData& s, Values values) {
+    const auto& labels = p.labels().fileLabels;
+    out += "{\n";
+    out += s.name + '\n';
+    out += formatNumber(0, true, s.x) + ' ' + formatNumber(0, true, p.maxZ - s.z);
+    if (!s.extra.empty()) out += ' ' + joinNumbers(s.extra, "", 0, true);
+    out += '\n';
+    for (int kind = 1; kind <= 2; ++kind) {
+        if (s.observed[kind].empty()) continue;
+        out += joinNumbers(values(kind), labels[kind] + ' ', 6, true) + '\n';
+        // User weights survive a save; files with unit weights stay as they were.
+        if (!s.weights[kind].empty() && !allUnit(s.weights[kind][0]))
+            out += joinNumbers(s.weights[kind][0], labels[kind] + "_w ", 6, true) + '\n';
+    }
+    out += "}\n";
+}
+
+}  // namespace
+
+std::string observedDataText(const ProfileData& p) {
+    std::string out = headerAndReceivers(p, joinNumbers(p.periods, "", 8, true));
+    out.reserve(out.size() + p.stations.size() * (64 + 40 * p.periods.size()));
+    for (const StationData& s : p.stations)
+        appendStation(out, p, s, [&](int kind) -> const arofdouble& { return s.observed[kind][0]; });
+    return out;
+}
+
+IoResult writeObservedData(const std::string& fileName, const ProfileData& p) {
+    return writeFileAtomically(fileName, observedDataText(p));
+}
+
+std::string modelResponseText(const ProfileData& p, const std::array<int, 3>& abscissaKind) {
+    arofdouble freq(p.periods.size());
+    std::transform(p.periods.begin(), p.periods.end(), freq.begin(),
+                   [](double t) { return 1.0 / (t * t); });
+    std::string out = headerAndReceivers(p, joinNumbers(freq, "fr ", 8, true));
+    if (std::find(abscissaKind.begin(), abscissaKind.end(), 2) != abscissaKind.end())
+        out += joinNumbers(p.altAxis, "", 8, true) + '\n';
+    for (const StationData& s : p.stations) {
+        appendStation(out, p, s, [&](int kind) {
+            const arofdouble& obs = s.observed[kind][0];
+            const arofdouble empty;
+            const arofdouble& calc = s.calculated[kind].empty() ? empty : s.calculated[kind][0];
+            arofdouble row(obs.size(), MissingValue);
+            for (std::size_t j = 0; j < obs.size() && j < calc.size(); ++j)
+                if (obs[j] != MissingValue) row[j] = calc[j];
+            return row;
+        });
+    }
+    return out;
+}
+
+IoResult writeModelResponse(const std::string& fileName, const ProfileData& p,
+                            const std::array<int, 3>& abscissaKind) {
+    return writeFileAtomically(fileName, modelResponseText(p, abscissaKind));
+}
+
+namespace {
+
+void permuteRows(ararofdouble& rows, const std::vector<std::size_t>& perm, double fill) {
+    for (arofdouble& row : rows) {
+        if (row.empty()) continue;
+        arofdouble sorted(perm.size(), fill);
+        for (std::size_t i = 0; i < perm.size(); ++i)
+            if (perm[i] < row.size()) sorted[i] = row[perm[i]];
+        row = std::move(sorted);
+    }
+}
+
+}  // namespace
+
+void setupProfile(ProfileData& p) {
+    // Stable sorts keep stations (and periods) with equal keys in file order.
+    std::stable_sort(p.stations.begin(), p.stations.end(),
+                     [](const StationData& a, const StationData& b) { return a.x < b.x; });
+
+    const std::size_t n = p.periods.size();
+    std::vector<std::size_t> perm(n);
+    std::iota(perm.begin(), perm.end(), std::size_t{0});
+    std::stable_sort(perm.begin(), perm.end(),
+                     [&](std::size_t a, std::size_t b) { return p.periods[a] < p.periods[b]; });
+    if (!std::is_sorted(perm.begin(), perm.end())) {
+        ararofdouble periodRow{p.periods};
+        permuteRows(periodRow, perm, 0.0);
+        p.periods = std::move(periodRow[0]);
+        permuteRows(p.freqParams, perm, 1.0);
+        for (StationData& s : p.stations)
+            for (int k = 0; k < DataKindCount; ++k) {
+                permuteRows(s.observed[k], perm, MissingValue);
+                permuteRows(s.weights[k], perm, 1.0);
+                permuteRows(s.calculated[k], perm, MissingValue);
+            }
+    }
+
+    prepareForwardModel(p);  // the forward table and observed apparent resistivity
+
+    p.dataPresent = {};
+    p.paramPresent = {};
+    for (const StationData& s : p.stations) {
+        for (int k = 0; k < DataKindCount; ++k) p.dataPresent[k] = p.dataPresent[k] || s.dataPresent[k];
+        for (int k = 0; k < ParamKindCount; ++k) p.paramPresent[k] = p.paramPresent[k] || s.paramPresent[k];
+    }
+
+    const arofdouble pseudo = pseudoDepthsOf(p.periods);
+    p.minZ = 1e10;
+    p.maxZ = -1e10;
+    for (StationData& s : p.stations) {
+        s.pseudoDepth = pseudo;
+        p.minZ = std::min(p.minZ, s.z);
+        p.maxZ = std::max(p.maxZ, s.z);
+    }
+    for (StationData& s : p.stations) s.z = p.maxZ - s.z;
+    p.reliefTop = 0.0;
+    p.reliefRange = p.maxZ - p.minZ;
+}
+
+}  // namespace telvor

@@ -1,0 +1,31 @@
+#pragma once
+// The field data file (.tvd): reader, the two writers, and the profile set-up
+// that every loader runs after reading.
+
+#include <array>
+#include <string>
+
+#include "core/data/profile.hpp"
+#include "core/util/file_io.hpp"
+
+namespace telvor {
+
+// Reads a field data file. `out` is replaced only when the read succeeds, so a
+// bad file never touches the open profile. Does not run the set-up.
+IoResult readFieldData(const std::string& fileName, ProfileData& out);
+
+// Observed data as they stand: periods untagged, kinds 1 and 2 of row 0.
+std::string observedDataText(const ProfileData& p);
+IoResult writeObservedData(const std::string& fileName, const ProfileData& p);
+
+// The model response as field data: "fr" frequencies and the calculated
+// components wherever the observed value of that kind is present.
+std::string modelResponseText(const ProfileData& p, const std::array<int, 3>& abscissaKind = {0, 0, 0});
+IoResult writeModelResponse(const std::string& fileName, const ProfileData& p,
+                            const std::array<int, 3>& abscissaKind = {0, 0, 0});
+
+// Sorts stations and periods (carrying every per-frequency row), prepares the
+// forward model, sets presence flags, pseudo-depths and the relief.
+void setupProfile(ProfileData& p);
+
+}  // namespace telvor

@@ -1,0 +1,1 @@
+// Settings record: see settings.hpp
