@@ -1,1 +1,27 @@
-int main() { return 0; }
+// telvor1d-cli: headless use of the interpretation core.
+#include <iostream>
+
+#include "cli/commands.hpp"
+#include "core/data/profile_file.hpp"
+
+namespace telvor::cli {
+
+bool loadProfile(const std::string& fileName, ProfileData& profile) {
+    const IoResult r = readProfileFile(openModeFor(fileName), fileName, profile);
+    if (!r) std::cerr << "Error in data file: " << r.reason << '\n';
+    return r.ok;
+}
+
+}  // namespace telvor::cli
+
+int main(int argc, char** argv) {
+    CLI::App app{"Telvor1D: interpretation of near-field frequency-domain EM soundings"};
+    app.require_subcommand(1);
+    telvor::cli::addInfoCommand(app);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e);
+    }
+    return 0;
+}

@@ -1,0 +1,88 @@
+// `info FILE`: what a profile file holds, as text or JSON.
+#include <cmath>
+#include <iostream>
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "cli/commands.hpp"
+#include "core/util/text.hpp"
+
+namespace telvor::cli {
+
+namespace {
+
+struct InfoOptions {
+    std::string file;
+    bool json = false;
+};
+
+double frequencyOf(double period) { return 1.0 / (period * period); }
+
+nlohmann::json jsonNumber(double v) {
+    if (v == MissingValue || !std::isfinite(v)) return nullptr;
+    return v;
+}
+
+int runInfo(const InfoOptions& o) {
+    ProfileData p;
+    if (!loadProfile(o.file, p)) return 1;
+    const int style = p.componentStyle();
+    const auto& labels = p.labels().fileLabels;
+
+    if (o.json) {
+        nlohmann::json j;
+        j["file"] = o.file;
+        j["fieldDataFile"] = p.fileName;
+        j["header"] = {{"height", p.header[0]}, {"spacing1", p.header[1]}, {"spacing2", p.header[2]},
+                       {"componentStyle", style}};
+        j["components"] = {labels[1], labels[2]};
+        nlohmann::json freq = nlohmann::json::array();
+        for (double t : p.periods) freq.push_back(frequencyOf(t));
+        j["frequencies"] = freq;
+        j["periods"] = p.periods;
+        nlohmann::json stations = nlohmann::json::array();
+        for (const StationData& s : p.stations)
+            stations.push_back({{"name", s.name},
+                                {"x", s.x},
+                                {"elevation", p.maxZ - s.z},
+                                {"layers", s.layerCount()},
+                                {"modelError", s.layerCount() > 0 ? jsonNumber(s.misfit) : nullptr}});
+        j["stations"] = stations;
+        std::cout << j.dump(2) << '\n';
+        return 0;
+    }
+
+    std::cout << "File: " << o.file << '\n';
+    if (p.fileName != o.file) std::cout << "Field data: " << p.fileName << '\n';
+    std::cout << "Height: " << formatNumber(0, true, p.header[0]) << " m, spacings: "
+              << formatNumber(0, true, p.header[1]) << " m and " << formatNumber(0, true, p.header[2])
+              << " m\n";
+    std::cout << "Components: " << labels[1] << '/' << labels[2] << " (style " << style << ")\n";
+    std::cout << "Frequencies (" << p.periods.size() << ", Hz):";
+    for (double t : p.periods) std::cout << ' ' << formatNumber(2, true, frequencyOf(t));
+    std::cout << '\n';
+    std::cout << "Stations: " << p.stations.size() << '\n';
+    std::printf("%-16s %12s %10s %7s %16s\n", "name", "position", "elevation", "layers", "Model error, %");
+    for (const StationData& s : p.stations) {
+        const std::string err = s.layerCount() > 0 ? formatNumber(1, false, s.misfit) : "*";
+        std::printf("%-16s %12s %10s %7d %16s\n", s.name.c_str(), formatNumber(0, true, s.x).c_str(),
+                    formatNumber(0, true, p.maxZ - s.z).c_str(), s.layerCount(), err.c_str());
+    }
+    return 0;
+}
+
+}  // namespace
+
+void addInfoCommand(CLI::App& app) {
+    auto o = std::make_shared<InfoOptions>();
+    CLI::App* cmd = app.add_subcommand("info", "Header, frequencies and stations of a .tvd, .tvx or .telpr file");
+    cmd->add_option("file", o->file, "Profile file")->required();
+    cmd->add_flag("--json", o->json, "Print JSON for scripts");
+    cmd->callback([o]() {
+        std::cout.flush();
+        if (const int rc = runInfo(*o); rc != 0) throw CLI::RuntimeError(rc);
+    });
+}
+
+}  // namespace telvor::cli
