@@ -1,1 +1,0 @@
-// Settings record: see settings.hpp

@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/data/field_data.hpp"
+#include "core/data/grid_export.hpp"
+#include "core/data/model_file.hpp"
+#include "core/data/profile_file.hpp"
+#include "core/data/project_import.hpp"
+#include "tests/support/temp_dir.hpp"
+
+using namespace telvor;
+using telvor::test::TempDir;
+
+namespace {
+
+const char* const kData =
+    "0 10 20 0\n"
+    "0.01 0.1\n"
+    "1 1\n"
+    "1 1\n"
+    "{\nS1\n0 100\nre 1 2\nim 3 4\n}\n"
+    "{\nS2\n50 98\nre 5 6\nim 7 8\n}\n";
+
+void giveModel(StationData& s, arofdouble rho, arofdouble eps, arofdouble thick) {
+    s.params = {rho, eps};
+    s.thick = thick;
+    const std::size_t n = rho.size();
+    for (int k = 0; k < 2; ++k) {
+        s.limits[k].assign(n, {});
+        s.bounds[k].assign(n, {});
+        s.fixed[k].assign(n, false);
+    }
+    s.thickLimits.assign(n - 1, {});
+    s.thickBounds.assign(n - 1, {});
+    s.thickFixed.assign(n - 1, false);
+    s.depthLimits.assign(n, {});
+    s.depthBounds.assign(n, {});
+    s.depthFixed.assign(n, false);
+    DepthsFromThicknesses(s);
+}
+
+// A loaded profile with models, saved as model file + field data in `dir`.
+ProfileData savedProfile(const TempDir& dir) {
+    ProfileData p;
+    EXPECT_TRUE(readProfileFile(OpenMode::FieldData, dir.write("data.tvd", kData), p).ok);
+    giveModel(p.stations[0], {12.34, 1000}, {1, 2}, {0.012});
+    giveModel(p.stations[1], {50, 60, 70}, {0, 0, 5}, {3, 4});
+    p.stations[1].fixed[0][1] = true;
+    p.stations[1].limits[0][2] = {10, 500};
+    p.stations[1].thickBounds[1] = {1, 8};
+    EXPECT_TRUE(writeModelFile(dir.file("model.tvx"), p).ok);
+    return p;
+}
+
+}  // namespace
+
+TEST(ModelFile, RoundTripAtWrittenPrecision) {
+    TempDir dir;
+    const ProfileData saved = savedProfile(dir);
+    ProfileData p;
+    const IoResult r = readModelFile(dir.file("model.tvx"), p, ModelFileKind::ProjectData);
+    ASSERT_TRUE(r.ok) << r.reason;
+    ASSERT_EQ(p.stations.size(), 2u);
+    const StationData& a = p.stations[0];
+    EXPECT_EQ(a.params[0], (arofdouble{12.3, 1000}));
+    EXPECT_EQ(a.thick, (arofdouble{0.01}));
+    EXPECT_EQ(a.depth, (arofdouble{0, 0.01}));
+    const StationData& b = p.stations[1];
+    EXPECT_EQ(b.params[1], (arofdouble{0, 0, 5}));
+    EXPECT_EQ(b.fixed[0], (arofbool{false, true, false}));
+    EXPECT_EQ(b.limits[0][2], (complex{10, 500}));
+    EXPECT_EQ(b.thickBounds[1], (complex{1, 8}));
+    // Depths start at the station's own model top.
+    EXPECT_DOUBLE_EQ(b.z, 2.0);
+    EXPECT_EQ(b.depth, (arofdouble{2, 5, 9}));
+    EXPECT_EQ(b.observed[1][0], saved.stations[1].observed[1][0]);
+}
+
+TEST(ModelFile, FoundBesideTheModelFileWhenMoved) {
+    TempDir first, second;
+    savedProfile(first);
+    for (const char* name : {"data.tvd", "model.tvx"})
+        std::filesystem::rename(first.file(name), second.file(name));
+    ProfileData p;
+    const IoResult r = readProfileFile(OpenMode::ProjectModel, second.file("model.tvx"), p);
+    ASSERT_TRUE(r.ok) << r.reason;
+    EXPECT_EQ(p.fileName, second.file("data.tvd"));
+    EXPECT_EQ(p.stations[1].layerCount(), 3);
+}
+
+TEST(ModelFile, ModelDataIsLaidOntoTheLoadedProfile) {
+    TempDir dir;
+    savedProfile(dir);
+    ProfileData other;
+    const std::string otherData =
+        "0 10 20 0\n0.01 0.1\n\n\n{\nX\n10 0\nre 9 9\n}\n{\nY\n20 0\nre 9 9\n}\n";
+    ASSERT_TRUE(readProfileFile(OpenMode::FieldData, dir.write("other.tvd", otherData), other).ok);
+    ASSERT_TRUE(readProfileFile(OpenMode::ModelOnly, dir.file("model.tvx"), other).ok);
+    EXPECT_EQ(other.stations[0].name, "X");
+    EXPECT_EQ(other.stations[1].params[0], (arofdouble{50, 60, 70}));
+    EXPECT_EQ(other.stations[1].observed[1][0], (arofdouble{9, 9}));
+}
+
+TEST(ModelFile, BadModelFilesFailAndKeepTheProfile) {
+    TempDir dir;
+    savedProfile(dir);
+    const std::string good = TempDir::read(dir.file("model.tvx"));
+    const std::string firstLine = good.substr(0, good.find('\n') + 1);
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"empty", ""},
+        {"missing field data file", "/nowhere/none.tvd\n2\n"},
+        {"fewer stations than the profile", firstLine + "1\n" + good.substr(good.find("{"))},
+        {"cut inside a station", good.substr(0, good.find("}") - 10)},
+        {"only one station block", good.substr(0, good.find("}") + 2)},
+        {"layer counts disagree", firstLine + "2\n{\nS1\n1 2\n\n\n\n1\n\n\n\n5\n\n\n\n\n\n\n\n}\n"},
+    };
+    for (const Case& c : cases) {
+        ProfileData p;
+        ASSERT_TRUE(readProfileFile(OpenMode::FieldData, dir.file("data.tvd"), p).ok);
+        const IoResult r = readModelFile(dir.write("bad.tvx", c.text), p, ModelFileKind::ProjectData);
+        EXPECT_FALSE(r.ok) << c.name;
+        EXPECT_FALSE(r.reason.empty()) << c.name;
+        EXPECT_EQ(p.stations[0].layerCount(), 0) << c.name;
+        EXPECT_EQ(p.fileName, dir.file("data.tvd")) << c.name;
+    }
+}
+
+TEST(ProjectImport, ReadsTablesInFrequencyOrder) {
+    TempDir dir;
+    const std::string text =
+        "Project exported\n"
+        "1\n2\n"
+        "10 spacing one\n"
+        "20 spacing two\n"
+        "2\n"
+        "3\n"
+        "100 0.5 0.6\n"
+        "1000 0.7 0.8\n"
+        "10000 0.9 1.0\n"
+        "0 25 50\n"
+        "1 2 3\n"
+        "4 5\n"
+        "7 8 9 10\n";
+    ProfileData p;
+    const IoResult r = readProfileFile(OpenMode::FieldData, dir.write("proj.telpr", text), p);
+    ASSERT_TRUE(r.ok) << r.reason;
+    EXPECT_EQ(p.header, (arofdouble{0, 10, 20, 0}));
+    EXPECT_EQ(p.fileName, dir.file("proj.tvd"));
+    ASSERT_EQ(p.stations.size(), 3u);
+    EXPECT_EQ(p.stations[2].name, "3");
+    // Each frequency keeps its own receiver factors and data line.
+    EXPECT_DOUBLE_EQ(p.periods[0], 0.01);
+    EXPECT_EQ(p.freqParams[0], (arofdouble{0.9, 0.7, 0.5}));
+    EXPECT_EQ(p.stations[0].observed[2][0], (arofdouble{7, 4, 1}));
+    // A short data line leaves the remaining stations missing.
+    EXPECT_EQ(p.stations[2].observed[2][0], (arofdouble{9, MissingValue, 3}));
+    EXPECT_EQ(p.stations[0].observed[1][0], (arofdouble(3, MissingValue)));
+    EXPECT_TRUE(p.dataPresent[2]);
+    EXPECT_FALSE(p.dataPresent[1]);
+}
+
+TEST(ProjectImport, BadProjectsFail) {
+    TempDir dir;
+    for (const std::string& text : {std::string(""), std::string("1\n2\n3\n4\n7\n2\n"),
+                                   std::string("1\n2\n3\n4\n0\n5\n100 1 1\n"),
+                                   std::string("1\n2\n3\n4\n0\n1e9\n100 1 1\n"),
+                                   std::string("1\n2\n3\n4\n0\n2\n100 1 1\n-5 1 1\n0 1\n")}) {
+        ProfileData p;
+        EXPECT_FALSE(readProjectImport(dir.write("bad.telpr", text), p).ok) << text;
+    }
+}
+
+TEST(GridExport, LayersSampledWithLogColumns) {
+    ProfileData p;
+    p.stations.resize(1);
+    StationData& s = p.stations[0];
+    s.x = 5;
+    s.z = 1;
+    giveModel(s, {10, 1000}, {2, 4}, {3});
+    EXPECT_EQ(modelGridText(p, {true, false}),
+              "X Z log_Resistivity Permebility\n"
+              "5.00 -2.000 1.000 2.000\n"
+              "5.00 -4.000 3.000 4.000\n");
+}
