@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+struct CliRun {
+    int status = -1;
+    std::string out;
+};
+
+// Runs the command-line tool with fixed, test-owned arguments.
+CliRun runCli(const std::string& args) {
+    CliRun r;
+    const std::string cmd = std::string(TELVOR_CLI) + " " + args + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf{};
+    while (fgets(buf.data(), buf.size(), p)) r.out += buf.data();
+    r.status = pclose(p);
+    return r;
+}
+
+std::string data(const char* name) { return std::string(TELVOR_TEST_DATA) + "/" + name; }
+
+}  // namespace
+
+TEST(CliInfo, FieldDataAsJson) {
+    const CliRun r = runCli("info --json " + data("small.tvd"));
+    ASSERT_EQ(r.status, 0) << r.out;
+    const auto j = nlohmann::json::parse(r.out);
+    EXPECT_EQ(j["header"]["height"], 1.5);
+    EXPECT_EQ(j["components"][1], "im");
+    EXPECT_EQ(j["frequencies"].size(), 3u);
+    EXPECT_DOUBLE_EQ(j["frequencies"][0].get<double>(), 10000.0);
+    ASSERT_EQ(j["stations"].size(), 2u);
+    EXPECT_EQ(j["stations"][0]["name"], "A-1");
+    EXPECT_EQ(j["stations"][1]["elevation"], 101.5);
+}
+
+TEST(CliInfo, ProjectImportAndModelFile) {
+    const CliRun project = runCli("info --json " + data("small.telpr"));
+    ASSERT_EQ(project.status, 0) << project.out;
+    const auto p = nlohmann::json::parse(project.out);
+    EXPECT_EQ(p["header"]["componentStyle"], 1);
+    EXPECT_EQ(p["components"][0], "module");
+    EXPECT_EQ(p["stations"].size(), 3u);
+
+    // The model file names a folder of another machine: its field data file is
+    // found beside it.
+    const CliRun model = runCli("info " + data("small.tvx"));
+    ASSERT_EQ(model.status, 0) << model.out;
+    EXPECT_NE(model.out.find("Stations: 2"), std::string::npos) << model.out;
+    EXPECT_NE(model.out.find("A-1"), std::string::npos);
+    const auto m = nlohmann::json::parse(runCli("info --json " + data("small.tvx")).out);
+    EXPECT_EQ(m["stations"][0]["layers"], 3);
+    EXPECT_EQ(m["stations"][1]["layers"], 2);
+}
+
+TEST(CliInfo, ErrorsGoToStderrWithNonZeroExit) {
+    for (const std::string& args : {std::string("info /nonexistent/file.tvd"),
+                                    "info " + data("small.telpr") + ".missing", std::string("info"),
+                                    std::string("nosuchcommand")}) {
+        const CliRun r = runCli(args);
+        EXPECT_NE(r.status, 0) << args;
+        EXPECT_FALSE(r.out.empty()) << args;
+    }
+    EXPECT_NE(runCli("info /nonexistent.tvd").out.find("Error in data file"), std::string::npos);
+}
