@@ -60,7 +60,7 @@ int runInfo(const InfoOptions& o) {
               << " m\n";
     std::cout << "Components: " << labels[1] << '/' << labels[2] << " (style " << style << ")\n";
     std::cout << "Frequencies (" << p.periods.size() << ", Hz):";
-    for (double t : p.periods) std::cout << ' ' << formatNumber(2, true, frequencyOf(t));
+    for (double t : p.periods) std::cout << ' ' << formatNumber(0, true, frequencyOf(t));
     std::cout << '\n';
     std::cout << "Stations: " << p.stations.size() << '\n';
     std::printf("%-16s %12s %10s %7s %16s\n", "name", "position", "elevation", "layers", "Model error, %");
