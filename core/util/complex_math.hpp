@@ -29,19 +29,34 @@ inline complex operator*(complex z, complex w) {
 inline complex operator*(double x, complex z) { return {x * z.re, x * z.im}; }
 inline complex operator*(complex z, double x) { return {x * z.re, x * z.im}; }
 
+namespace detail {
+// A non-zero value over an exact zero is infinite. The textbook formulas would
+// give 0/0 = NaN in both parts, losing the infinity; instead each non-zero part
+// becomes an infinity of its own sign and a zero part stays zero (NaN stays NaN).
+inline complex overZero(double a, double b) {
+    auto part = [](double v) {
+        return v == 0.0 || std::isnan(v) ? v : std::copysign(HUGE_VAL, v);
+    };
+    return {part(a), part(b)};
+}
+}  // namespace detail
+
 inline complex operator/(complex z, complex w) {
     if (z.re == w.re && z.im == w.im) return {1.0, 0.0};
+    if (w.re == 0.0 && w.im == 0.0) return detail::overZero(z.re, z.im);
     const ld a = z.re, b = z.im, c = w.re, d = w.im;
     const ld den = c * c + d * d;
     return {static_cast<double>((c * a + d * b) / den), static_cast<double>((c * b - a * d) / den)};
 }
 inline complex operator/(double x, complex z) {
     if (z.re == x && z.im == 0.0) return {1.0, 0.0};
+    if (z.re == 0.0 && z.im == 0.0) return detail::overZero(x, 0.0);
     const ld a = z.re, b = z.im, den = a * a + b * b;
     return {static_cast<double>(x * a / den), static_cast<double>(-x * b / den)};
 }
 inline complex operator/(complex z, double x) {
     if (z.re == x && z.im == 0.0) return {1.0, 0.0};
+    if (x == 0.0) return detail::overZero(z.re, z.im);
     return {static_cast<double>(static_cast<ld>(z.re) / x), static_cast<double>(static_cast<ld>(z.im) / x)};
 }
 
@@ -50,8 +65,15 @@ inline double cabs(complex z) {
     return static_cast<double>(std::sqrt(a * a + b * b));
 }
 
-// Angle in (-pi, pi]; +-pi/2 on the imaginary axis.
-inline double carg(complex z) { return std::atan2(z.im, z.re); }
+// Angle in (-pi, pi]; +-pi/2 on the imaginary axis by the sign of the
+// imaginary part (+pi/2 at the origin). atan2 alone would give -pi for a
+// negative real with a -0.0 imaginary part, and signed zeros at the origin.
+inline double carg(complex z) {
+    constexpr double pi = 3.14159265358979323846;
+    if (z.re == 0.0) return z.im >= 0.0 ? pi / 2 : -pi / 2;
+    if (z.im == 0.0 && z.re < 0.0) return pi;
+    return std::atan2(z.im, z.re);
+}
 
 inline complex clog(complex z) {
     const double m = std::log(cabs(z));

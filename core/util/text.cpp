@@ -226,7 +226,8 @@ std::string fontToText(const FontText& f) {
 
 bool fontFromText(std::string_view line, FontText& f) {
     const arofstr items = lineItems(replaceChar(line, '#'));
-    if (items.size() < 9) return false;
+    // Eight items: a font written with an empty face name.
+    if (items.size() < 8) return false;
     int ints[7];
     for (int i = 0; i < 7; ++i) {
         const double v = parseNumber(items[i]);
@@ -247,7 +248,7 @@ bool fontFromText(std::string_view line, FontText& f) {
     r.underline = style[2] == '1';
     r.strikeOut = style[3] == '1';
     // A face name may itself contain '#'-free words joined by '*'.
-    std::string name = items[8];
+    std::string name = items.size() > 8 ? items[8] : std::string();
     for (std::size_t i = 9; i < items.size(); ++i) name += ' ' + items[i];
     std::replace(name.begin(), name.end(), '*', ' ');
     r.name = name;
