@@ -130,18 +130,14 @@ std::string formatNumber(int extraDigits, bool significant, double value) {
     }
     decimals = std::clamp(decimals, 0, 340);
     if (value == 0.0) value = 0.0;  // no "-0.0"
-    char buf[512];
-    const int n = std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
-    if (n > 0 && static_cast<std::size_t>(n) < sizeof buf) {
-        std::string s(buf, static_cast<std::size_t>(n));
-        // A tiny negative value that rounds to zero would print as "-0.00".
-        if (s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
-        return s;
-    }
-    std::string big(static_cast<std::size_t>(n) + 1, '\0');
-    std::snprintf(big.data(), big.size(), "%.*f", decimals, value);
-    big.resize(static_cast<std::size_t>(n));
-    return big;
+    // Fixed notation of a double needs at most 309 integer digits.
+    char buf[700];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+    if (ec != std::errc()) return "*";
+    std::string s(buf, end);
+    // A tiny negative value that rounds to zero would print as "-0.00".
+    if (s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
+    return s;
 }
 
 std::string smallFractionText(double value) {
