@@ -3,11 +3,14 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "core/util/types.hpp"
 
 namespace telvor {
+
+struct ForwardModel;
 
 // Data kinds: 0 apparent resistivity, 1 and 2 the two field components.
 inline constexpr int DataKindCount = 3;
@@ -89,6 +92,8 @@ struct ProfileData {
 
     // Set by the readers: the forward model must be set up again before use.
     bool forwardSetupNeeded = true;
+    // The forward model built for this profile's set-up; immutable, shared by copies.
+    std::shared_ptr<const ForwardModel> forward;
 
     int componentStyle() const;
     int frequencyCount() const { return static_cast<int>(periods.size()); }

@@ -1,6 +1,7 @@
 #pragma once
-// The forward model's part of the profile set-up: prepares what the responses
-// of the sorted profile need and derives observed apparent resistivity.
+// The forward model's part of the profile set-up: builds the profile's forward
+// model (designing the filter once for this load) and derives the observed
+// apparent resistivity of every station.
 
 #include "core/data/profile.hpp"
 

@@ -1,0 +1,126 @@
+#include "core/forward/forward_model.hpp"
+
+#include <cmath>
+#include <numbers>
+
+#include "core/util/complex_math.hpp"
+
+namespace telvor {
+
+namespace {
+
+double headerValue(const ProfileData& p, std::size_t i) { return i < p.header.size() ? p.header[i] : 0.0; }
+
+double receiverValue(const ProfileData& p, int row, std::size_t f) {
+    if (static_cast<std::size_t>(row) >= p.freqParams.size()) return 1.0;
+    const arofdouble& r = p.freqParams[row];
+    return f < r.size() ? r[f] : 1.0;
+}
+
+bool sameSpacings(const HankelFilter& f, double r1, double r2) {
+    return f.order == 0 && f.spacings.size() == 2 && f.spacings[0] == r1 && f.spacings[1] == r2 &&
+           f.weights.size() == 2;
+}
+
+LayerList halfSpaceLayers(const ForwardModel& fm, int frequency, double resistivity) {
+    static const arofdouble unitPermittivity{1.0};
+    return buildLayerList(fm.omega[frequency], arofdouble{resistivity}, unitPermittivity, arofdouble{},
+                          fm.height);
+}
+
+}  // namespace
+
+bool ForwardModel::matches(const ProfileData& p) const {
+    if (headerValue(p, 0) != height || headerValue(p, 1) != spacing1 || headerValue(p, 2) != spacing2)
+        return false;
+    if (p.componentStyle() != componentStyle || p.periods != periods) return false;
+    for (int row = 0; row < 2; ++row)
+        for (std::size_t f = 0; f < periods.size(); ++f)
+            if (receiverValue(p, row, f) != receiver[row][f]) return false;
+    return true;
+}
+
+std::array<complex, 2> receiverFields(const ForwardModel& fm, const LayerList& layers, int frequency,
+                                      double* scratchRe, double* scratchIm) {
+    evaluateKernelBatch(fm.abscissae, layers, scratchRe, scratchIm, fm.isa);
+    const complex factor{0.0, -fm.omega[frequency] * Mu0};
+    std::array<complex, 2> e;
+    for (int s = 0; s < 2; ++s) {
+        const complex t = HankelTransform(*fm.filter, scratchRe, scratchIm, s);
+        e[s] = fm.receiver[s][frequency] * t * factor / ResponseDivisor;
+    }
+    return e;
+}
+
+arofcomplex HalfSpaceResponse(const ForwardModel& fm, double resistivity) {
+    const int nf = fm.frequencyCount();
+    arofcomplex out(nf, complex{0.0, 0.0});
+    if (resistivity >= RhoTableHigh) return out;
+    std::vector<double> re(fm.abscissae.padded), im(fm.abscissae.padded);
+    for (int f = 0; f < nf; ++f) {
+        const auto e = receiverFields(fm, halfSpaceLayers(fm, f, resistivity), f, re.data(), im.data());
+        out[f] = (e[0] - fm.reference[0][f]) - (e[1] - fm.reference[1][f]);
+    }
+    return out;
+}
+
+std::shared_ptr<const ForwardModel> BuildApparentResistivityTable(const ProfileData& profile,
+                                                                  std::shared_ptr<const HankelFilter> filter) {
+    auto fm = std::make_shared<ForwardModel>();
+    fm->height = headerValue(profile, 0);
+    fm->spacing1 = headerValue(profile, 1);
+    fm->spacing2 = headerValue(profile, 2);
+    fm->componentStyle = profile.componentStyle();
+    fm->periods = profile.periods;
+    const int nf = fm->frequencyCount();
+    fm->omega.resize(nf);
+    for (int f = 0; f < nf; ++f) fm->omega[f] = 2.0 * std::numbers::pi / (fm->periods[f] * fm->periods[f]);
+    fm->receiver.assign(2, arofdouble(nf));
+    for (int row = 0; row < 2; ++row)
+        for (int f = 0; f < nf; ++f) fm->receiver[row][f] = receiverValue(profile, row, f);
+
+    if (!filter || !sameSpacings(*filter, fm->spacing1, fm->spacing2))
+        filter = std::make_shared<const HankelFilter>(DesignHankelFilter(0, {fm->spacing1, fm->spacing2}));
+    fm->filter = std::move(filter);
+    fm->abscissae = makeKernelAbscissae(fm->filter->abscissae);
+    fm->isa = bestKernelIsa();
+
+    // Free space first: its fields become the references, so its own F is 0.
+    {
+        std::vector<double> re(fm->abscissae.padded), im(fm->abscissae.padded);
+        for (int s = 0; s < 2; ++s) fm->reference[s].assign(nf, complex{});
+        for (int f = 0; f < nf; ++f) {
+            const auto e = receiverFields(*fm, halfSpaceLayers(*fm, f, FreeSpaceResistivity), f, re.data(),
+                                          im.data());
+            fm->reference[0][f] = e[0];
+            fm->reference[1][f] = e[1];
+        }
+    }
+
+    const double lo = std::log(RhoTableLow), hi = std::log(RhoTableHigh);
+    arofdouble rho(RhoTableSize);
+    for (int k = 0; k < RhoTableSize; ++k) rho[k] = std::exp(lo + (hi - lo) * k / (RhoTableSize - 1));
+    rho[RhoTableSize - 1] = RhoTableHigh;
+
+    fm->table.assign(nf, arofcomplex(RhoTableSize, complex{}));
+    fm->tableLnAbs.assign(nf, arofdouble(RhoTableSize, -HUGE_VAL));
+    // Entries are independent once the references exist.
+#pragma omp parallel
+    {
+        std::vector<double> re(fm->abscissae.padded), im(fm->abscissae.padded);
+#pragma omp for schedule(dynamic)
+        for (int k = 0; k < RhoTableSize - 1; ++k) {
+            for (int f = 0; f < nf; ++f) {
+                const auto e = receiverFields(*fm, halfSpaceLayers(*fm, f, rho[k]), f, re.data(), im.data());
+                const complex v = (e[0] - fm->reference[0][f]) - (e[1] - fm->reference[1][f]);
+                fm->table[f][k] = v;
+                fm->tableLnAbs[f][k] = std::log(cabs(v));
+            }
+        }
+    }
+    fm->lnRhoTable.resize(RhoTableSize);
+    for (int k = 0; k < RhoTableSize; ++k) fm->lnRhoTable[k] = std::log(rho[k]);
+    return fm;
+}
+
+}  // namespace telvor

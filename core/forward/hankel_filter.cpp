@@ -1,0 +1,128 @@
+#include "core/forward/hankel_filter.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "linalg.h"
+
+namespace telvor {
+
+namespace hankel {
+
+double abscissa(int k, int abscissaCount, double lambdaMin, double lambdaMax) {
+    const long double lo = std::log(static_cast<long double>(lambdaMin));
+    const long double span = std::log(static_cast<long double>(lambdaMax) / lambdaMin);
+    return static_cast<double>(std::exp(lo + span * k / (abscissaCount - 1)));
+}
+
+long double testKernel(int order, long double lambda, long double s) {
+    const long double u = lambda / s;
+    if (order == 1) return u * u * std::exp(1.0L - u * u);
+    return u * std::exp(-u * u);
+}
+
+long double testTransform(int order, long double r, long double s) {
+    if (order == 1) {
+        const long double h = r * s / 2;
+        return r * (s / 2) * (s / 2) * std::exp(1.0L - h * h);
+    }
+    return s / 2 * std::exp(-(r * s) * (r * s) / 4);
+}
+
+long double truncatedInverse(double sigma, double sigmaMax) {
+    return sigma >= 1e-12 * sigmaMax && sigma > 0.0 ? 1.0L / sigma : 0.0L;
+}
+
+}  // namespace hankel
+
+HankelFilter DesignHankelFilter(int order, const arofdouble& spacings, int abscissaCount,
+                                int testCount, double lambdaMin, double lambdaMax) {
+    HankelFilter f;
+    f.order = order == 1 ? 1 : 0;
+    f.spacings = spacings;
+    if (abscissaCount < 2 || testCount < 1) return f;
+    const int n = abscissaCount, m = testCount;
+
+    f.abscissae.resize(n);
+    for (int j = 0; j < n; ++j) f.abscissae[j] = hankel::abscissa(j, n, lambdaMin, lambdaMax);
+    // The test kernels are centred on the abscissae themselves (extended on the
+    // same ln grid should there be more of them).
+    arofdouble scale(m);
+    for (int k = 0; k < m; ++k) scale[k] = hankel::abscissa(k, n, lambdaMin, lambdaMax);
+
+    // Kernel matrix in extended precision, handed to the SVD in double.
+    alglib::real_2d_array a;
+    a.setlength(n, m);
+    for (int j = 0; j < n; ++j)
+        for (int k = 0; k < m; ++k)
+            a[j][k] = static_cast<double>(hankel::testKernel(f.order, f.abscissae[j], scale[k]));
+
+    alglib::real_1d_array w;
+    alglib::real_2d_array u, vt;
+    const int q = std::min(n, m);
+    bool ok = false;
+    try {
+        ok = alglib::rmatrixsvd(a, n, m, 1, 1, 2, w, u, vt);
+    } catch (const alglib::ap_error&) {
+        ok = false;
+    }
+    f.weights.assign(spacings.size(), arofdouble(n, 0.0));
+    if (!ok) return f;
+
+    double sigmaMax = 0.0;
+    for (int l = 0; l < q; ++l) sigmaMax = std::max(sigmaMax, w[l]);
+    std::vector<long double> inv(q);
+    for (int l = 0; l < q; ++l) inv[l] = hankel::truncatedInverse(w[l], sigmaMax);
+
+    // Pseudo-inverse P (m x n) = V * diag(1/sigma) * U^T, in extended precision.
+    std::vector<long double> p(static_cast<std::size_t>(m) * n, 0.0L);
+    std::vector<long double> vs(q);
+    for (int k = 0; k < m; ++k) {
+        for (int l = 0; l < q; ++l) vs[l] = static_cast<long double>(vt[l][k]) * inv[l];
+        long double* row = &p[static_cast<std::size_t>(k) * n];
+        for (int j = 0; j < n; ++j) {
+            long double s = 0.0L;
+            for (int l = 0; l < q; ++l) s += vs[l] * static_cast<long double>(u[j][l]);
+            row[j] = s;
+        }
+    }
+
+    // Weights: least-squares, minimum-norm reproduction of the test transforms.
+    std::vector<long double> target(m);
+    for (std::size_t i = 0; i < spacings.size(); ++i) {
+        for (int k = 0; k < m; ++k) target[k] = hankel::testTransform(f.order, spacings[i], scale[k]);
+        std::vector<long double> acc(n, 0.0L);
+        for (int k = 0; k < m; ++k) {
+            const long double* row = &p[static_cast<std::size_t>(k) * n];
+            for (int j = 0; j < n; ++j) acc[j] += target[k] * row[j];
+        }
+        for (int j = 0; j < n; ++j) f.weights[i][j] = static_cast<double>(acc[j]);
+    }
+    return f;
+}
+
+complex HankelTransform(const HankelFilter& filter, const double* kernelRe, const double* kernelIm,
+                        int row) {
+    if (row < 0 || static_cast<std::size_t>(row) >= filter.weights.size()) return {0.0, 0.0};
+    const arofdouble& w = filter.weights[row];
+    double re = 0.0, im = 0.0;
+    for (std::size_t j = 0; j < w.size(); ++j) {
+        re += w[j] * kernelRe[j];
+        im += w[j] * kernelIm[j];
+    }
+    return {re, im};
+}
+
+complex HankelTransform(const HankelFilter& filter, const arofcomplex& kernel, int row) {
+    if (row < 0 || static_cast<std::size_t>(row) >= filter.weights.size()) return {0.0, 0.0};
+    const arofdouble& w = filter.weights[row];
+    const std::size_t n = std::min(w.size(), kernel.size());
+    double re = 0.0, im = 0.0;
+    for (std::size_t j = 0; j < n; ++j) {
+        re += w[j] * kernel[j].re;
+        im += w[j] * kernel[j].im;
+    }
+    return {re, im};
+}
+
+}  // namespace telvor
