@@ -6,13 +6,17 @@
 
 #include <atomic>
 #include <functional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/data/profile.hpp"
 #include "core/editing/edit_settings.hpp"
+#include "core/editing/element_operations.hpp"
 #include "core/editing/layer_commands.hpp"
 #include "core/session/session_observer.hpp"
 #include "core/session/undo_history.hpp"
+#include "core/util/file_io.hpp"
 
 namespace telvor {
 
@@ -22,6 +26,9 @@ class Session;
 using StationComputer = std::function<void(const ProfileData&, StationData&)>;
 // Inverts the session's current station (the Space key).
 using StationInverter = std::function<void(Session&)>;
+// Builds a start model for a station with the current start-model settings;
+// false when it cannot.
+using StartModelBuilder = std::function<bool(const ProfileData&, StationData&)>;
 
 // Where a change of the change path comes from. A typed value is recomputed
 // at once; a drag only at its release.
@@ -29,6 +36,10 @@ enum class ChangeSource { Typed, Drag, DragRelease };
 
 // Layer commands, numbered as the command codes.
 enum class ModelCommandKind { Copy = 0, Paste = 1, Split = 2, Delete = 3, Merge = 4 };
+
+// What became of a value typed into a table cell. Ignored and Refused both
+// leave the model alone; the table shows the stored value again.
+enum class TypedValueResult { Ignored, Refused, Changed };
 
 // Keys the plot windows and the model table hand over.
 enum class SessionKey { Escape, Space, Left, Up, Right, Down, C, P, S, D, M };
@@ -57,6 +68,7 @@ public:
     // Without a computer a recompute only marks the response as current.
     void setStationComputer(StationComputer computer) { computer_ = std::move(computer); }
     void setStationInverter(StationInverter inverter) { inverter_ = std::move(inverter); }
+    void setStartModelBuilder(StartModelBuilder builder) { startModel_ = std::move(builder); }
     // Horizontal range of the active model chart (depths below the model top);
     // splits of the first layer and of the half-space reach to its ends.
     void setModelAxisRange(AxisRange range) { axisRange_ = range; }
@@ -120,6 +132,24 @@ public:
     // and not forced), writes the status texts and pushes a snapshot.
     bool SelectStation(int station, bool force = false);
 
+    // --- Model table -------------------------------------------------------------
+    // Lock, Free, User limits (`userPair`), Default limits or Default values on
+    // a target of the current station, or of it and every following station;
+    // each station is refreshed, one snapshot is pushed at the end. Returns
+    // how many elements took the operation.
+    int RunTableOperation(const TableTarget& target, TableOperation op, bool toFollowingStations,
+                          complex userPair = {});
+    // A text typed into the cell (quantity, layer) of the current station at
+    // the table's precision, sent through the change path as a typed value.
+    TypedValueResult TypeTableValue(int quantity, int layer, std::string_view text, int precision);
+    // Model table files of the current station. Opening recomputes and
+    // refreshes the station but records no snapshot of its own.
+    IoResult SaveModelTable(const std::string& fileName, int precision) const;
+    IoResult OpenModelTable(const std::string& fileName);
+    // The table's "Start model": rebuilds the current station's model with the
+    // start-model builder. False without a builder or when it fails.
+    bool RebuildStartModel();
+
     // --- Keys ----------------------------------------------------------------------
     // True when the key was handled.
     bool HandleKey(SessionKey key);
@@ -141,6 +171,7 @@ private:
     EditSettings settings_;
     StationComputer computer_;
     StationInverter inverter_;
+    StartModelBuilder startModel_;
     AxisRange axisRange_;
     std::vector<SessionObserver*> observers_;
 
