@@ -4,6 +4,7 @@
 
 #include "core/editing/layer_value.hpp"
 #include "core/editing/model_elements.hpp"
+#include "core/forward/station_forward.hpp"
 #include "core/util/text.hpp"
 
 namespace telvor {
@@ -28,9 +29,11 @@ std::string stationStatusText(const StationData& s) {
            std::to_string(s.layerCount()) + " layers";
 }
 
-Session::Session() = default;
+Session::Session() : Session(EditSettings{}) {}
 
-Session::Session(EditSettings settings) : settings_(settings) {}
+Session::Session(EditSettings settings)
+    : settings_(settings),
+      computer_([](ProfileData& p, int station) { ComputeStation(p, station, true); }) {}
 
 void Session::addObserver(SessionObserver* o) {
     if (o && std::find(observers_.begin(), observers_.end(), o) == observers_.end()) observers_.push_back(o);
@@ -126,7 +129,7 @@ void Session::finishDrag() {
 
 void Session::recomputeStation(int index) {
     StationData& s = station(index);
-    if (computer_) computer_(profile_, s);
+    if (computer_) computer_(profile_, index);
     s.lastParams = s.params;
     s.lastThick = s.thick;
     notify([&](SessionObserver& o) { o.stationRecomputed(index); });

@@ -22,8 +22,8 @@ namespace telvor {
 
 class Session;
 
-// Computes a station's response and model error.
-using StationComputer = std::function<void(const ProfileData&, StationData&)>;
+// Computes the response and model error of a station of the profile.
+using StationComputer = std::function<void(ProfileData&, int station)>;
 // Inverts the session's current station (the Space key).
 using StationInverter = std::function<void(Session&)>;
 // Builds a start model for a station with the current start-model settings;
@@ -65,7 +65,8 @@ public:
     // --- Settings and hooks ----------------------------------------------------
     const EditSettings& settings() const { return settings_; }
     void setSettings(const EditSettings& settings) { settings_ = settings; }
-    // Without a computer a recompute only marks the response as current.
+    // ComputeStation unless replaced; without one (an empty function) a
+    // recompute only marks the response as current.
     void setStationComputer(StationComputer computer) { computer_ = std::move(computer); }
     void setStationInverter(StationInverter inverter) { inverter_ = std::move(inverter); }
     void setStartModelBuilder(StartModelBuilder builder) { startModel_ = std::move(builder); }

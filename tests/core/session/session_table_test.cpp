@@ -13,7 +13,7 @@ namespace {
 class SessionTableTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        session.setStationComputer([this](const ProfileData&, StationData&) { ++computed; });
+        session.setStationComputer([this](ProfileData&, int) { ++computed; });
         session.replaceProfile(layeredProfile(4, 3));
         session.SelectStation(1);
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -36,9 +37,9 @@ class SessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
         session.addObserver(&rec);
-        session.setStationComputer([this](const ProfileData&, StationData& s) {
+        session.setStationComputer([this](ProfileData& p, int i) {
             ++computed;
-            s.misfit = s.params[0][0];  // something visible that follows the model
+            p.stations[i].misfit = p.stations[i].params[0][0];  // something that follows the model
         });
         session.replaceProfile(layeredProfile(5, 4));
     }
@@ -294,6 +295,25 @@ TEST_F(SessionTest, KeysStepStationsRunCommandsAndRequestStop) {
     EXPECT_FALSE(session.stopRequested());
     EXPECT_TRUE(session.HandleKey(SessionKey::Escape));
     EXPECT_TRUE(session.stopRequested());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SessionForward, TheDefaultComputerIsTheStationForwardStep) {
+    ProfileData p = layeredProfile(2, 3, 6);
+    p.header = {1.0, 10.0, 20.0, 0.0};
+    p.freqParams = {arofdouble(6, 1.0), arofdouble(6, 1.0)};
+    for (StationData& s : p.stations)
+        for (auto& rows : s.calculated) rows = {arofdouble(6, 0.0)};
+    Session session;
+    session.replaceProfile(std::move(p));
+    session.RefreshStation(0, true, true, true, true);
+    const StationData& s = session.profile().stations[0];
+    ASSERT_EQ(s.calculated[1][0].size(), 6u);
+    EXPECT_NE(s.calculated[1][0][0], 0.0);
+    EXPECT_TRUE(std::isfinite(s.misfit));
 }
 
 }  // namespace
