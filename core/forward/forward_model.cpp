@@ -104,18 +104,13 @@ std::shared_ptr<const ForwardModel> BuildApparentResistivityTable(const ProfileD
 
     fm->table.assign(nf, arofcomplex(RhoTableSize, complex{}));
     fm->tableLnAbs.assign(nf, arofdouble(RhoTableSize, -HUGE_VAL));
-    // Entries are independent once the references exist.
-#pragma omp parallel
-    {
-        std::vector<double> re(fm->abscissae.padded), im(fm->abscissae.padded);
-#pragma omp for schedule(dynamic)
-        for (int k = 0; k < RhoTableSize - 1; ++k) {
-            for (int f = 0; f < nf; ++f) {
-                const auto e = receiverFields(*fm, halfSpaceLayers(*fm, f, rho[k]), f, re.data(), im.data());
-                const complex v = (e[0] - fm->reference[0][f]) - (e[1] - fm->reference[1][f]);
-                fm->table[f][k] = v;
-                fm->tableLnAbs[f][k] = std::log(cabs(v));
-            }
+    std::vector<double> re(fm->abscissae.padded), im(fm->abscissae.padded);
+    for (int k = RhoTableSize - 2; k >= 0; --k) {
+        for (int f = 0; f < nf; ++f) {
+            const auto e = receiverFields(*fm, halfSpaceLayers(*fm, f, rho[k]), f, re.data(), im.data());
+            const complex v = (e[0] - fm->reference[0][f]) - (e[1] - fm->reference[1][f]);
+            fm->table[f][k] = v;
+            fm->tableLnAbs[f][k] = std::log(cabs(v));
         }
     }
     fm->lnRhoTable.resize(RhoTableSize);

@@ -81,9 +81,18 @@ HankelFilter DesignHankelFilter(int order, const arofdouble& spacings, int absci
         for (int l = 0; l < q; ++l) vs[l] = static_cast<long double>(vt[l][k]) * inv[l];
         long double* row = &p[static_cast<std::size_t>(k) * n];
         for (int j = 0; j < n; ++j) {
-            long double s = 0.0L;
-            for (int l = 0; l < q; ++l) s += vs[l] * static_cast<long double>(u[j][l]);
-            row[j] = s;
+            // Four partial sums keep the x87 adder busy instead of waiting on one chain.
+            const double* uj = &u[j][0];
+            long double s0 = 0.0L, s1 = 0.0L, s2 = 0.0L, s3 = 0.0L;
+            int l = 0;
+            for (; l + 3 < q; l += 4) {
+                s0 += vs[l] * uj[l];
+                s1 += vs[l + 1] * uj[l + 1];
+                s2 += vs[l + 2] * uj[l + 2];
+                s3 += vs[l + 3] * uj[l + 3];
+            }
+            for (; l < q; ++l) s0 += vs[l] * uj[l];
+            row[j] = (s0 + s1) + (s2 + s3);
         }
     }
 

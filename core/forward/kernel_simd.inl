@@ -97,7 +97,7 @@ inline void layerRoot(vd l2, complex k, vd& ur, vd& ui) {
 // Beyond this -2 Re(u h), exp(-2uh) no longer changes 1 +- exp(-2uh).
 constexpr double SaturatedExponent = -40.0;
 
-bool evaluateBatch(const telvor::kernel_detail::BatchArgs& g) {
+[[maybe_unused]] bool evaluateBatch(const telvor::kernel_detail::BatchArgs& g) {
     const int last = g.count - 1;
     double* sUr = g.scratch;
     double* sUi = sUr + g.count * VW;

@@ -1,0 +1,234 @@
+// Forward-model speed: filter design, apparent-resistivity table, station
+// responses by layer count, a 1000-station profile on one and on all cores,
+// and the cost floor (one complex sqrt and one complex exp per element).
+//
+//   bench_forward --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <complex>
+#include <immintrin.h>
+#include <vector>
+
+#include "core/forward/forward_model.hpp"
+#include "core/forward/station_forward.hpp"
+#include "core/forward/station_response.hpp"
+
+namespace telvor {
+namespace {
+
+constexpr int FrequencyCount = 20;
+
+ProfileData benchProfile(int stations, int layers) {
+    ProfileData p;
+    p.header = {0.0, 10.0, 20.0, 0.0};
+    for (int i = 0; i < FrequencyCount; ++i) {
+        const double f = 1e5 * std::pow(1e-3, static_cast<double>(i) / (FrequencyCount - 1));
+        p.periods.push_back(std::sqrt(1.0 / f));
+    }
+    p.freqParams = {arofdouble(FrequencyCount, 1.0), arofdouble(FrequencyCount, 8.0)};
+    for (int s = 0; s < stations; ++s) {
+        StationData st;
+        st.name = std::to_string(s + 1);
+        st.x = 5.0 * s;
+        for (int l = 0; l < layers; ++l) {
+            st.params[0].push_back(20.0 * (1.0 + 0.5 * std::sin(0.7 * l + 0.01 * s)) * (l % 3 == 1 ? 0.2 : 3.0));
+            st.params[1].push_back(1.0 + (l % 4));
+            if (l + 1 < layers) st.thick.push_back(1.0 + 0.4 * l);
+        }
+        for (int k = 0; k < DataKindCount; ++k) {
+            st.observed[k].assign(1, arofdouble(FrequencyCount, 1e-3));
+            st.weights[k].assign(1, arofdouble(FrequencyCount, 1.0));
+        }
+        st.dataPresent = {true, true, true};
+        p.stations.push_back(std::move(st));
+    }
+    return p;
+}
+
+const ForwardModel& sharedModel() {
+    static const auto fm = BuildApparentResistivityTable(benchProfile(0, 1));
+    return *fm;
+}
+
+void BM_DesignHankelFilter(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(DesignHankelFilter(0, {10.0, 20.0}));
+}
+BENCHMARK(BM_DesignHankelFilter)->Unit(benchmark::kMillisecond);
+
+// The table for 20 frequencies, the filter handed in; with the design it
+// costs BM_DesignHankelFilter more.
+void BM_BuildApparentResistivityTable(benchmark::State& state) {
+    const ProfileData p = benchProfile(0, 1);
+    const auto filter = sharedModel().filter;
+    for (auto _ : state) benchmark::DoNotOptimize(BuildApparentResistivityTable(p, filter));
+}
+BENCHMARK(BM_BuildApparentResistivityTable)->Unit(benchmark::kMillisecond);
+
+void BM_StationResponse(benchmark::State& state) {
+    const ProfileData p = benchProfile(1, static_cast<int>(state.range(0)));
+    const StationData& s = p.stations[0];
+    const ForwardModel& fm = sharedModel();
+    for (auto _ : state) benchmark::DoNotOptimize(StationResponse(fm, s.params[0], s.params[1], s.thick));
+    state.counters["elements"] = static_cast<double>(FrequencyCount) * 180.0 * static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_StationResponse)->Arg(4)->Arg(10)->Arg(30)->Arg(60)->Unit(benchmark::kMicrosecond);
+
+// 1000 stations of 10 layers, everything ComputeStation does (apparent
+// resistivity and model error included).
+void BM_ProfileRecompute(benchmark::State& state) {
+    ProfileData p = benchProfile(1000, 10);
+    p.forward = BuildApparentResistivityTable(p, sharedModel().filter);
+    p.forwardSetupNeeded = false;
+    const int threads = static_cast<int>(state.range(0));
+    for (auto _ : state) computeAllStations(p, true, threads);
+}
+BENCHMARK(BM_ProfileRecompute)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// --- Cost floor --------------------------------------------------------------
+// The same elements as a 10-layer, 20-frequency station: per frequency, layer
+// and abscissa one complex square root of lambda^2 + K and one complex
+// exponential of -2hu, with the vector primitives of the kernel itself.
+struct FloorInput {
+    std::vector<double> lambda2;
+    std::vector<complex> coeff;  // [frequency * layers + layer]
+    int layers = 10;
+};
+
+FloorInput floorInput() {
+    FloorInput in;
+    const ForwardModel& fm = sharedModel();
+    in.lambda2 = fm.abscissae.lambda2;
+    const ProfileData p = benchProfile(1, in.layers);
+    for (int f = 0; f < FrequencyCount; ++f)
+        for (int l = 0; l < in.layers; ++l)
+            in.coeff.push_back({fm.omega[f] * fm.omega[f] * Mu0 * Eps0 * p.stations[0].params[1][l],
+                                fm.omega[f] * Mu0 / p.stations[0].params[0][l]});
+    return in;
+}
+
+}  // namespace
+}  // namespace telvor
+
+#pragma GCC push_options
+#pragma GCC target("avx512f,avx512dq")
+namespace floor512 {
+namespace {
+constexpr int VW = 8;
+typedef double vd __attribute__((vector_size(64)));
+typedef long long vi __attribute__((vector_size(64)));
+using telvor::complex;
+inline vd vsqrt(vd x) { return (vd)_mm512_mask_sqrt_pd((__m512d)x, 0xff, (__m512d)x); }
+inline bool anyLane(vi m) { return _mm512_test_epi64_mask((__m512i)m, (__m512i)m) != 0; }
+inline bool allLanes(vi m) { return _mm512_test_epi64_mask((__m512i)m, (__m512i)m) == 0xff; }
+#include "core/forward/kernel_simd.inl"
+}  // namespace
+double run(const telvor::FloorInput& in) {
+    vd acc{};
+    const int n = static_cast<int>(in.lambda2.size());
+    for (const complex& k : in.coeff)
+        for (int v = 0; v < n; v += VW) {
+            vd ur, ui, s, c;
+            vcsqrt(vload(in.lambda2.data() + v) + k.re, k.im, ur, ui);
+            const vd ex = vexp(vmax(-4.0 * ur, bcast(-80.0)));
+            vsincos(-4.0 * ui, s, c);
+            acc += ex * c + ex * s;
+        }
+    double sum = 0;
+    for (int i = 0; i < VW; ++i) sum += acc[i];
+    return sum;
+}
+}  // namespace floor512
+#pragma GCC pop_options
+
+#pragma GCC push_options
+#pragma GCC target("avx2,fma")
+namespace floor256 {
+namespace {
+constexpr int VW = 4;
+typedef double vd __attribute__((vector_size(32)));
+typedef long long vi __attribute__((vector_size(32)));
+using telvor::complex;
+inline vd vsqrt(vd x) { return (vd)_mm256_sqrt_pd((__m256d)x); }
+inline bool anyLane(vi m) { return _mm256_movemask_pd((__m256d)m) != 0; }
+inline bool allLanes(vi m) { return _mm256_movemask_pd((__m256d)m) == 0xf; }
+#include "core/forward/kernel_simd.inl"
+}  // namespace
+double run(const telvor::FloorInput& in) {
+    vd acc{};
+    const int n = static_cast<int>(in.lambda2.size());
+    for (const complex& k : in.coeff)
+        for (int v = 0; v < n; v += VW) {
+            vd ur, ui, s, c;
+            vcsqrt(vload(in.lambda2.data() + v) + k.re, k.im, ur, ui);
+            const vd ex = vexp(vmax(-4.0 * ur, bcast(-80.0)));
+            vsincos(-4.0 * ui, s, c);
+            acc += ex * c + ex * s;
+        }
+    double sum = 0;
+    for (int i = 0; i < VW; ++i) sum += acc[i];
+    return sum;
+}
+}  // namespace floor256
+#pragma GCC pop_options
+
+namespace telvor {
+namespace {
+
+void BM_FloorSqrtExp(benchmark::State& state) {
+    const FloorInput in = floorInput();
+    const auto isa = static_cast<KernelIsa>(state.range(0));
+    if (!kernelIsaSupported(isa)) {
+        state.SkipWithError("instruction set not available");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(isa == KernelIsa::Avx512 ? floor512::run(in) : floor256::run(in));
+    state.SetLabel(kernelIsaName(isa));
+    state.counters["elements"] = static_cast<double>(in.coeff.size()) * 180;
+}
+BENCHMARK(BM_FloorSqrtExp)
+    ->Arg(static_cast<int>(KernelIsa::Avx2))
+    ->Arg(static_cast<int>(KernelIsa::Avx512))
+    ->Unit(benchmark::kMicrosecond);
+
+// The same floor with the standard library's scalar complex functions.
+void BM_FloorSqrtExpStdComplex(benchmark::State& state) {
+    const FloorInput in = floorInput();
+    for (auto _ : state) {
+        std::complex<double> acc = 0;
+        for (const complex& k : in.coeff)
+            for (int j = 0; j < 180; ++j) {
+                const std::complex<double> u = std::sqrt(std::complex<double>(in.lambda2[j] + k.re, k.im));
+                acc += std::exp(-4.0 * u);
+            }
+        benchmark::DoNotOptimize(acc);
+    }
+}
+BENCHMARK(BM_FloorSqrtExpStdComplex)->Unit(benchmark::kMicrosecond);
+
+// The station response with each instruction set the kernel has.
+void BM_StationResponseIsa(benchmark::State& state) {
+    const auto isa = static_cast<KernelIsa>(state.range(0));
+    if (!kernelIsaSupported(isa)) {
+        state.SkipWithError("instruction set not available");
+        return;
+    }
+    const ProfileData p = benchProfile(1, 10);
+    const StationData& s = p.stations[0];
+    ForwardModel fm = sharedModel();
+    fm.isa = isa;
+    for (auto _ : state) benchmark::DoNotOptimize(StationResponse(fm, s.params[0], s.params[1], s.thick));
+    state.SetLabel(kernelIsaName(isa));
+}
+BENCHMARK(BM_StationResponseIsa)
+    ->Arg(static_cast<int>(KernelIsa::Sse2))
+    ->Arg(static_cast<int>(KernelIsa::Avx2))
+    ->Arg(static_cast<int>(KernelIsa::Avx512))
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace telvor
+
+BENCHMARK_MAIN();
