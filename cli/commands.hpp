@@ -14,5 +14,7 @@ namespace telvor::cli {
 bool loadProfile(const std::string& fileName, ProfileData& profile);
 
 void addInfoCommand(CLI::App& app);
+void addForwardCommand(CLI::App& app);
+void addSynthCommand(CLI::App& app);
 
 }  // namespace telvor::cli

@@ -18,6 +18,8 @@ int main(int argc, char** argv) {
     CLI::App app{"Telvor1D: interpretation of near-field frequency-domain EM soundings"};
     app.require_subcommand(1);
     telvor::cli::addInfoCommand(app);
+    telvor::cli::addForwardCommand(app);
+    telvor::cli::addSynthCommand(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
