@@ -35,8 +35,8 @@ struct TriangleRec {
 
 // The bands and isolines of one DrawContours.
 struct ContourPicture {
-    int width = 0;
-    int height = 0;
+    double width = 0;
+    double height = 0;
     std::vector<FilledPolygon> bands;
     std::vector<Polyline> isolines;
 };
@@ -50,8 +50,8 @@ public:
     bool LogScale = false;
     bool LinesVisible = true;
     bool SmoothImage = false;
-    int pictureWidth = 1024;  // the picture the geometry is drawn for
-    int pictureHeight = 768;
+    double pictureWidth = 1024;  // the picture the geometry is drawn for, in pixels
+    double pictureHeight = 768;
     TGradPalette pal;                                   // band colours
     TGradPalette ipal{TGradPalette::ReversedKeys};      // isoline colours
 
