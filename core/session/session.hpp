@@ -14,6 +14,7 @@
 #include "core/editing/edit_settings.hpp"
 #include "core/editing/element_operations.hpp"
 #include "core/editing/layer_commands.hpp"
+#include "core/editing/layer_summary.hpp"
 #include "core/session/session_observer.hpp"
 #include "core/session/undo_history.hpp"
 #include "core/util/file_io.hpp"
@@ -150,6 +151,12 @@ public:
     // The table's "Start model": rebuilds the current station's model with the
     // start-model builder. False without a builder or when it fails.
     bool RebuildStartModel();
+
+    // --- Layer summarization ---------------------------------------------------
+    // Replaces the current station's model by the summary's groups, then
+    // recomputes, refreshes and records it like every model command. False
+    // (and nothing changes) for a summary that did not succeed.
+    bool ApplySummary(const LayerSummary& summary);
 
     // --- Keys ----------------------------------------------------------------------
     // True when the key was handled.

@@ -1,5 +1,5 @@
 // The model table's commands on the session: element operations, typed
-// values, model table files and the start model.
+// values, model table files, the start model and applying a summarization.
 #include "core/editing/model_elements.hpp"
 #include "core/editing/model_table_file.hpp"
 #include "core/editing/table_cells.hpp"
@@ -64,6 +64,16 @@ bool Session::RebuildStartModel() {
     recordPending();
     station(current_) = std::move(built);
     normalizeAttributes(station(current_));
+    clampCurrentLayer();
+    RefreshStation(current_, true, true, true, true);
+    PushUndo();
+    return true;
+}
+
+bool Session::ApplySummary(const LayerSummary& summary) {
+    if (!hasStation(current_) || !summary.success) return false;
+    recordPending();
+    telvor::ApplySummary(station(current_), summary);
     clampCurrentLayer();
     RefreshStation(current_, true, true, true, true);
     PushUndo();
