@@ -44,7 +44,6 @@ int runSynth(const SynthOptions& o) {
     if (!loadProfile(o.file, p)) return 1;
     computeAllStations(p, false);
     const double level = o.noise / 100.0;
-    const bool modulePhase = p.componentStyle() == 1;
     Gaussian gauss(o.seed);
     const std::size_t n = p.periods.size();
     for (StationData& s : p.stations) {
@@ -53,10 +52,9 @@ int runSynth(const SynthOptions& o) {
             for (std::size_t f = 0; f < n; ++f) {
                 const double g = gauss();
                 if (isMissing(calc[f])) continue;
-                // A relative error on re, im and the module; the same error
-                // in radians on the phase.
-                calc[f] = modulePhase && kind == 2 ? calc[f] + level * g * 180.0 / std::numbers::pi
-                                                   : calc[f] * (1.0 + level * g);
+                // Relative on every component, the phase included, as the
+                // model error measures them.
+                calc[f] *= 1.0 + level * g;
             }
             s.observed[kind].assign(1, calc);
             s.weights[kind].assign(1, arofdouble(n, 1.0));
@@ -91,7 +89,7 @@ void addSynthCommand(CLI::App& app) {
         ->required();
     cmd->add_option("-o,--output", o->output, "Field data file (.tvd) to write")->required();
     cmd->add_option("--noise", o->noise,
-                    "Noise in percent: relative on re, im and module, the same in radians on the phase")
+                    "Noise in percent of each value (Gaussian, relative)")
         ->check(CLI::Range(0.0, 100.0));
     cmd->add_option("--seed", o->seed, "Seed of the noise");
     cmd->add_option("--model-out", o->modelOutput, "Also write a model file (.tvx) that refers to the new data");
