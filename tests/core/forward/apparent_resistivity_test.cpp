@@ -53,6 +53,18 @@ TEST(ApparentResistivityTable, RunsFrom0Point1To200000WithFreeSpaceOnTop) {
     }
 }
 
+TEST(HalfSpaceResponse, IsTheTableEntryAndFreeSpaceFromTheTopResistivityUp) {
+    const ForwardModel& fm = compensated(0);
+    const int k = 73;
+    const arofcomplex F = HalfSpaceResponse(fm, std::exp(fm.lnRhoTable[k]));
+    for (int f = 0; f < fm.frequencyCount(); ++f) {
+        EXPECT_NEAR(F[f].re, fm.table[f][k].re, 1e-12 * std::abs(fm.table[f][k].re)) << f;
+        EXPECT_NEAR(F[f].im, fm.table[f][k].im, 1e-12 * std::abs(fm.table[f][k].im)) << f;
+    }
+    for (double rho : {200000.0, 3e6, 1e50})
+        for (const complex& v : HalfSpaceResponse(fm, rho)) EXPECT_EQ(v, (complex{0.0, 0.0})) << rho;
+}
+
 // A half-space's own response reads back as its resistivity where the curve
 // is single-valued; where the curve folds back (high induction numbers, or a
 // single component) the answer is at least a half-space with the same
