@@ -16,5 +16,6 @@ bool loadProfile(const std::string& fileName, ProfileData& profile);
 void addInfoCommand(CLI::App& app);
 void addForwardCommand(CLI::App& app);
 void addSynthCommand(CLI::App& app);
+void addSummarizeCommand(CLI::App& app);
 
 }  // namespace telvor::cli

@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
     telvor::cli::addInfoCommand(app);
     telvor::cli::addForwardCommand(app);
     telvor::cli::addSynthCommand(app);
+    telvor::cli::addSummarizeCommand(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
