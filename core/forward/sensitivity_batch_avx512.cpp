@@ -1,0 +1,34 @@
+// Eight lanes with AVX-512; chosen at run time.
+#include <immintrin.h>
+
+#include "core/forward/kernel_batch.hpp"
+#include "core/forward/sensitivity_batch.hpp"
+
+#pragma GCC push_options
+#pragma GCC target("avx512f,avx512dq")
+
+namespace telvor::sensitivity_detail {
+namespace {
+
+constexpr int VW = 8;
+typedef double vd __attribute__((vector_size(64)));
+typedef long long vi __attribute__((vector_size(64)));
+
+inline vd vsqrt(vd x) { return (vd)_mm512_mask_sqrt_pd((__m512d)x, 0xff, (__m512d)x); }
+inline bool anyLane(vi m) { return _mm512_test_epi64_mask((__m512i)m, (__m512i)m) != 0; }
+inline bool allLanes(vi m) { return _mm512_test_epi64_mask((__m512i)m, (__m512i)m) == 0xff; }
+
+// The response kernel's primitives; its own batch body is not used here.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#include "core/forward/kernel_simd.inl"
+#pragma GCC diagnostic pop
+#include "core/forward/sensitivity_simd.inl"
+
+}  // namespace
+
+bool evaluateAvx512(const BatchArgs& args) { return evaluateDerivatives(args); }
+
+}  // namespace telvor::sensitivity_detail
+
+#pragma GCC pop_options
