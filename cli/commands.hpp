@@ -17,5 +17,6 @@ void addInfoCommand(CLI::App& app);
 void addForwardCommand(CLI::App& app);
 void addSynthCommand(CLI::App& app);
 void addSummarizeCommand(CLI::App& app);
+void addRenderCommand(CLI::App& app);
 
 }  // namespace telvor::cli

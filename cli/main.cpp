@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
     telvor::cli::addForwardCommand(app);
     telvor::cli::addSynthCommand(app);
     telvor::cli::addSummarizeCommand(app);
+    telvor::cli::addRenderCommand(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

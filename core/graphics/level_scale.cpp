@@ -89,10 +89,16 @@ arofdouble BuildLevelValues(double scaleMin, double scaleMax, int count, bool lo
         if (!std::isfinite(e)) continue;
         levels[static_cast<std::size_t>(i)] = roundToPower(l, static_cast<int>(e));
     }
+    // A level whose neighbours lie on either side of zero becomes 0. Two
+    // levels can qualify (the last negative and the first positive one): the
+    // one nearer zero is moved, so no sliver of a band is left beside zero.
+    int snap = -1;
     for (int i = 1; i + 1 < count; ++i) {
-        if (levels[static_cast<std::size_t>(i) - 1] < 0 && levels[static_cast<std::size_t>(i) + 1] > 0)
-            levels[static_cast<std::size_t>(i)] = 0.0;
+        const auto u = static_cast<std::size_t>(i);
+        if (!(levels[u - 1] < 0 && levels[u + 1] > 0)) continue;
+        if (snap < 0 || std::fabs(levels[u]) < std::fabs(levels[static_cast<std::size_t>(snap)])) snap = i;
     }
+    if (snap >= 0) levels[static_cast<std::size_t>(snap)] = 0.0;
     return levels;
 }
 

@@ -18,6 +18,8 @@ TEST(LevelScale, LevelsAreRoundedAndSnappedToZero) {
         {0.5, 50, 2, true, {2, 11}},  // 2.32 and 10.8 before rounding
         {1, 2, 1, false, {1.5}},       // one level: the gap is the distance to the scale ends
         {-5, 5, 1, false, {0}},
+        // -0.40 and 0.02 both sit between a negative and a positive neighbour: 0.02 is nearer zero.
+        {-2.0285, 2.4689, 10, false, {-1.6, -1.2, -0.8, -0.4, 0, 0.4, 0.8, 1.2, 1.7, 2.1}},
     };
     for (const Case& c : cases) {
         const arofdouble got = BuildLevelValues(c.lo, c.hi, c.n, c.log);
@@ -96,6 +98,33 @@ TEST(LevelScale, BandIndexAndLabels) {
     EXPECT_EQ(levelLabel(M, 1), "0");
     EXPECT_EQ(levelLabel(M, 3), "0.10");
     EXPECT_EQ(levelLabel(M, 4), "2");  // gap 1.4 to the level below: no decimals
+}
+
+}  // namespace telvor
+
+#include "core/graphics/axis_ticks.hpp"
+
+namespace telvor {
+
+TEST(AxisTicks, NiceStepsAndDecades) {
+    const std::vector<AxisTick> lin = linearTicks(0, 390, 400, 50);  // 48.75 per 50 px: step 50
+    ASSERT_FALSE(lin.empty());
+    std::vector<std::string> majors;
+    for (const AxisTick& t : lin)
+        if (t.major) majors.push_back(t.label);
+    EXPECT_EQ(majors, (std::vector<std::string>{"0", "50", "100", "150", "200", "250", "300", "350"}));
+    EXPECT_EQ(lin.back().value, 375);  // the last minor
+    const std::vector<AxisTick> fine = linearTicks(-0.3, 0.3, 300, 40);
+    EXPECT_EQ(fine.front().label, "-0.3");
+
+    std::vector<std::string> decades;
+    for (const AxisTick& t : logTicks(0.003, 20))
+        if (t.major) decades.push_back(t.label);
+    EXPECT_EQ(decades, (std::vector<std::string>{"0.01", "0.1", "1", "10"}));
+    std::vector<std::string> dense;
+    for (const AxisTick& t : logTicks(1.5, 60))
+        if (t.major) dense.push_back(t.label);
+    EXPECT_EQ(dense, (std::vector<std::string>{"2", "5", "10", "20", "50"}));
 }
 
 }  // namespace telvor

@@ -1,0 +1,153 @@
+// `render FILE -o OUT`: pseudo-section and model-section pictures without a screen.
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <regex>
+
+#include <QGuiApplication>
+
+#include "cli/commands.hpp"
+#include "core/data/profile_file.hpp"
+#include "core/graphics/well_logs.hpp"
+#include "render/picture_file.hpp"
+#include "render/section_pictures.hpp"
+
+namespace telvor::cli {
+
+namespace {
+
+struct RenderOptions {
+    std::string file;
+    std::string output;
+    std::string pseudo;
+    std::string model;
+    std::string mode = "layered";
+    std::string wells;
+    std::string size;
+    int levels = 10;
+    bool log = false;
+    bool smooth = false;
+    bool noIsolines = false;
+    bool noLabels = false;
+    bool noBorder = false;
+};
+
+// Data kind of a pseudo-section name; the component names must fit the profile.
+int kindOf(const std::string& name, const ProfileData& p, std::string& error) {
+    if (name == "apparent") return 0;
+    const int style = p.componentStyle();
+    const bool reIm = name == "re" || name == "im";
+    const bool modPhase = name == "module" || name == "phase";
+    if ((reIm && style == 0) || (modPhase && style == 1)) return name == "re" || name == "module" ? 1 : 2;
+    error = style == 1 ? "this profile holds module and phase components: use module or phase"
+                       : "this profile holds real and imaginary components: use re or im";
+    return -1;
+}
+
+bool parseSize(const std::string& text, int& w, int& h) {
+    std::smatch m;
+    static const std::regex form(R"((\d{2,5})[xX](\d{2,5}))");
+    if (!std::regex_match(text, m, form)) return false;
+    w = std::stoi(m[1]);
+    h = std::stoi(m[2]);
+    return w >= 200 && h >= 150 && w <= 20000 && h <= 20000;
+}
+
+int runRender(const RenderOptions& o) {
+    ProfileData p;
+    if (!loadProfile(o.file, p)) return 1;
+
+    const bool modelFile = openModeFor(o.file) == OpenMode::ProjectModel;
+    std::string pseudo = o.pseudo, model = o.model;
+    if (pseudo.empty() && model.empty()) (modelFile ? model : pseudo) = modelFile ? "resistivity" : "apparent";
+
+    render::PseudoSectionRequest ps;
+    if (!pseudo.empty()) {
+        std::string error;
+        ps.kind = kindOf(pseudo, p, error);
+        if (ps.kind < 0) {
+            std::cerr << "Error: --pseudo-section " << pseudo << ": " << error << '\n';
+            return 2;
+        }
+        ps.levels = o.levels;
+        ps.forceLog = o.log;
+        ps.smooth = o.smooth;
+        ps.isolines = !o.noIsolines;
+    }
+    render::ModelSectionRequest ms;
+    if (!model.empty()) {
+        ms.parameter = model == "permittivity" ? 1 : 0;
+        ms.mode = o.mode == "relief" ? 1 : o.mode == "contour" ? 2 : o.mode == "smooth" ? 3 : 0;
+        ms.levels = o.levels;
+        ms.forceLog = o.log;
+        ms.labels = !o.noLabels;
+        ms.border = !o.noBorder;
+        if (!o.wells.empty()) {
+            if (const IoResult r = LoadCarotage(o.wells, ms.wells); !r) {
+                std::cerr << "Error in well-log list: " << r.reason << '\n';
+                return 1;
+            }
+        }
+    }
+
+    const int sections = (!pseudo.empty()) + (!model.empty());
+    int w = 1200, h = sections == 2 ? 1000 : 520;
+    if (!o.size.empty() && !parseSize(o.size, w, h)) {
+        std::cerr << "Error: --size " << o.size << ": expected WIDTHxHEIGHT, at least 200x150\n";
+        return 2;
+    }
+
+    std::string pseudoWhy, modelWhy;
+    const IoResult saved = render::savePicture(o.output, QSize(w, h), [&](QPainter& painter, const QRectF& area) {
+        QRectF top = area, bottom = area;
+        if (sections == 2) {
+            top.setHeight(area.height() / 2);
+            bottom.setTop(area.top() + area.height() / 2);
+        }
+        if (!pseudo.empty()) pseudoWhy = render::paintPseudoSection(painter, top, p, ps);
+        if (!model.empty()) modelWhy = render::paintModelSection(painter, sections == 2 ? bottom : area, p, ms);
+    });
+    if (!saved) {
+        std::cerr << "Error: " << saved.reason << '\n';
+        return 1;
+    }
+    std::cout << "Wrote " << o.output << " (" << w << "x" << h << ")\n";
+    if (!pseudoWhy.empty()) std::cerr << "Pseudo-section left empty: " << pseudoWhy << '\n';
+    if (!modelWhy.empty()) std::cerr << "Model section left empty: " << modelWhy << '\n';
+    return pseudoWhy.empty() && modelWhy.empty() ? 0 : 1;
+}
+
+}  // namespace
+
+void addRenderCommand(CLI::App& app) {
+    auto o = std::make_shared<RenderOptions>();
+    CLI::App* cmd = app.add_subcommand("render", "Pseudo-section and model-section pictures (.png or .svg)");
+    cmd->add_option("file", o->file, "Field data (.tvd), model (.tvx) or project (.telpr) file")->required();
+    cmd->add_option("-o,--output", o->output, "Picture to write: .png, .svg, .bmp or .jpg")->required();
+    cmd->add_option("--pseudo-section", o->pseudo, "Data kind of the pseudo-section")
+        ->check(CLI::IsMember({"apparent", "re", "im", "module", "phase"}));
+    cmd->add_option("--model-section", o->model, "Layer parameter of the model section")
+        ->check(CLI::IsMember({"resistivity", "permittivity"}));
+    cmd->add_option("--mode", o->mode, "Drawing mode of the model section")
+        ->check(CLI::IsMember({"layered", "relief", "contour", "smooth"}));
+    cmd->add_option("--wells", o->wells, "Well-log list (.crt) drawn over the model section");
+    cmd->add_option("--levels", o->levels, "Number of contour levels")->check(CLI::Range(2, 50));
+    cmd->add_flag("--log", o->log, "Logarithmic level scale (when all values are positive)");
+    cmd->add_flag("--smooth", o->smooth, "Smooth image instead of bands in the pseudo-section");
+    cmd->add_flag("--no-isolines", o->noIsolines, "Leave out the isolines of the pseudo-section");
+    cmd->add_flag("--no-labels", o->noLabels, "Leave out the layer values of the model section");
+    cmd->add_flag("--no-border", o->noBorder, "Leave out the borders between layers of different colour");
+    cmd->add_option("--size", o->size, "Picture size in pixels, WIDTHxHEIGHT");
+    cmd->callback([o]() {
+        // Pictures need fonts, not a screen.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        int argc = 1;
+        char name[] = "telvor1d-cli";
+        char* argv[] = {name, nullptr};
+        QGuiApplication qt(argc, argv);
+        std::cout.flush();
+        if (const int rc = runRender(*o); rc != 0) throw CLI::RuntimeError(rc);
+    });
+}
+
+}  // namespace telvor::cli

@@ -1,0 +1,51 @@
+#pragma once
+// Whole, labelled section pictures painted with QPainter: the pseudo-section
+// of one data kind and the model section of one layer parameter in any of its
+// four drawing modes, with axes, colour bar, station markers and well logs.
+
+#include <string>
+#include <vector>
+
+#include <QPainter>
+#include <QRectF>
+
+#include "core/data/profile.hpp"
+#include "core/graphics/grad_palette.hpp"
+#include "core/graphics/well_logs.hpp"
+
+namespace telvor::render {
+
+struct PseudoSectionRequest {
+    int kind = 0;  // 0 apparent resistivity, 1 and 2 the field components
+    int levels = 10;
+    bool forceLog = false;  // logarithmic levels even for a kind that is linear by default
+    bool smooth = false;    // smooth image instead of flat bands
+    bool isolines = true;
+    int currentStation = -1;
+    TGradPalette pal;
+    TGradPalette ipal{TGradPalette::ReversedKeys};
+};
+
+struct ModelSectionRequest {
+    int parameter = 0;  // 0 resistivity, 1 permittivity
+    int mode = 0;       // 0 layered, 1 layered under the relief, 2 contour, 3 smooth
+    int levels = 10;
+    bool forceLog = false;
+    bool labels = true;
+    bool border = true;
+    int currentStation = -1;
+    TGradPalette pal;
+    std::vector<carotagedata> wells;  // placed against this profile when drawn
+};
+
+// The plot rectangle inside a section's area (room for axes, colour bar and markers).
+QRectF sectionPlotRect(const QRectF& area);
+
+// Each paints into `area` and returns an empty string, or the reason nothing
+// could be shown (a notice is painted in its place).
+std::string paintPseudoSection(QPainter& p, const QRectF& area, const ProfileData& profile,
+                               const PseudoSectionRequest& request);
+std::string paintModelSection(QPainter& p, const QRectF& area, const ProfileData& profile,
+                              ModelSectionRequest& request);
+
+}  // namespace telvor::render
