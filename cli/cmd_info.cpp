@@ -6,7 +6,10 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/commands.hpp"
+#include "core/forward/station_forward.hpp"
+#include "core/inversion/open_profile.hpp"
 #include "core/util/text.hpp"
+#include "settings/settings_file.hpp"
 
 namespace telvor::cli {
 
@@ -14,6 +17,7 @@ namespace {
 
 struct InfoOptions {
     std::string file;
+    std::string settings;
     bool json = false;
 };
 
@@ -25,8 +29,14 @@ nlohmann::json jsonNumber(double v) {
 }
 
 int runInfo(const InfoOptions& o) {
+    // Opened as the program opens it: start models for field data, then every
+    // station's response and model error.
+    const Settings settings = o.settings.empty() ? Settings{} : loadSettings(QString::fromStdString(o.settings));
     ProfileData p;
-    if (!loadProfile(o.file, p)) return 1;
+    if (const OpenResult r = openProfile(o.file, p, startModelSettingsFrom(settings)); !r.ok) {
+        std::cerr << "Error in data file: " << r.reason << '\n';
+        return 1;
+    }
     const int style = p.componentStyle();
     const auto& labels = p.labels().fileLabels;
 
@@ -65,7 +75,7 @@ int runInfo(const InfoOptions& o) {
     std::cout << "Stations: " << p.stations.size() << '\n';
     std::printf("%-16s %12s %10s %7s %16s\n", "name", "position", "elevation", "layers", "Model error, %");
     for (const StationData& s : p.stations) {
-        const std::string err = s.layerCount() > 0 ? formatNumber(1, false, s.misfit) : "*";
+        const std::string err = s.layerCount() > 0 ? modelErrorText(s.misfit) : "*";
         std::printf("%-16s %12s %10s %7d %16s\n", s.name.c_str(), formatNumber(0, true, s.x).c_str(),
                     formatNumber(0, true, p.maxZ - s.z).c_str(), s.layerCount(), err.c_str());
     }
@@ -79,6 +89,8 @@ void addInfoCommand(CLI::App& app) {
     CLI::App* cmd = app.add_subcommand("info", "Header, frequencies and stations of a .tvd, .tvx or .telpr file");
     cmd->add_option("file", o->file, "Profile file")->required();
     cmd->add_flag("--json", o->json, "Print JSON for scripts");
+    cmd->add_option("--settings", o->settings, "Settings file (.in) for the start models; default: built-in values")
+        ->check(CLI::ExistingFile);
     cmd->callback([o]() {
         std::cout.flush();
         if (const int rc = runInfo(*o); rc != 0) throw CLI::RuntimeError(rc);
