@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <QImage>
+
+#include "core/graphics/model_section.hpp"
+#include "render/paint_helpers.hpp"
+#include "render/picture_file.hpp"
+#include "render/section_pictures.hpp"
+#include "tests/support/temp_dir.hpp"
+
+namespace telvor::render {
+
+namespace {
+
+StationData station(double x, const arofdouble& depth, const arofdouble& rho) {
+    StationData s;
+    s.name = "S" + std::to_string(static_cast<int>(x));
+    s.x = x;
+    s.depth = depth;
+    s.z = depth.front();
+    s.params = {rho, arofdouble(rho.size(), 5.0)};
+    s.paramPresent = {true, true};
+    return s;
+}
+
+ProfileData twoStations() {
+    ProfileData p;
+    p.stations = {station(0, {0, 5, 10}, {10, 1000, 50}), station(100, {0, 5, 10}, {10, 1000, 50})};
+    return p;
+}
+
+QImage paintToImage(const std::function<void(QPainter&, const QRectF&)>& f, QSize size = {800, 400}) {
+    QImage img(size, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    f(p, QRectF(0, 0, size.width(), size.height()));
+    return img;
+}
+
+}  // namespace
+
+TEST(SectionPictures, LayeredModelSectionFillsBlocksWithTheirBandColours) {
+    const ProfileData p = twoStations();
+    ModelSection m;
+    m.SetStations(p);
+    for (int mode : {0, 3}) {
+        ModelSectionRequest rq;
+        rq.mode = mode;
+        rq.labels = false;
+        rq.border = false;
+        std::string why;
+        const QImage img = paintToImage([&](QPainter& painter, const QRectF& area) {
+            why = paintModelSection(painter, area, p, rq);
+        });
+        EXPECT_TRUE(why.empty());
+        const QRectF plot = sectionPlotRect(QRectF(0, 0, 800, 400));
+        // Depth 0..10 (down to the half-space) fills the plot: 10 Ohm.m above 5 m, 1000 Ohm.m below.
+        const QPoint upper = (plot.topLeft() + QPointF(plot.width() / 2, plot.height() / 4)).toPoint();
+        const QPoint lower = (plot.topLeft() + QPointF(plot.width() / 2, plot.height() * 0.9)).toPoint();
+        EXPECT_EQ(img.pixelColor(upper), toQColor(m.colourOf(10))) << "mode " << mode;
+        EXPECT_EQ(img.pixelColor(lower), toQColor(m.colourOf(1000))) << "mode " << mode;
+    }
+}
+
+TEST(SectionPictures, EmptySectionsSayWhy) {
+    ProfileData p = twoStations();
+    ModelSectionRequest rq;
+    rq.parameter = 0;
+    for (StationData& s : p.stations) s.paramPresent = {false, false};
+    std::string why;
+    paintToImage([&](QPainter& painter, const QRectF& area) { why = paintModelSection(painter, area, p, rq); });
+    EXPECT_NE(why.find("resistivity"), std::string::npos);
+    PseudoSectionRequest ps;
+    paintToImage([&](QPainter& painter, const QRectF& area) { why = paintPseudoSection(painter, area, p, ps); });
+    EXPECT_FALSE(why.empty());
+}
+
+TEST(SectionPictures, StripWellShowsItsUnitColours) {
+    const ProfileData p = twoStations();
+    test::TempDir dir;
+    const int brown = 0x3C78AA;
+    dir.write("w.log", "0 100 " + std::to_string(brown) + " 0\n10 100\n");
+    ModelSectionRequest rq;
+    ASSERT_TRUE(LoadCarotage(dir.write("w.crt", "w.log\nW\n50 10 2 0 1 0\n"), rq.wells));
+    const QImage img = paintToImage([&](QPainter& painter, const QRectF& area) { paintModelSection(painter, area, p, rq); });
+    const QRectF plot = sectionPlotRect(QRectF(0, 0, 800, 400));
+    const QPoint mid = (plot.topLeft() + QPointF(plot.width() / 2, plot.height() / 2)).toPoint();
+    EXPECT_EQ(img.pixelColor(mid), toQColor(brown));
+}
+
+TEST(PictureFile, WritesPngAndSvgAndRefusesWhatItCannotWrite) {
+    test::TempDir dir;
+    const auto paint = [](QPainter& p, const QRectF& area) { p.fillRect(area.adjusted(10, 10, -10, -10), Qt::red); };
+    ASSERT_TRUE(savePicture(dir.file("a.png"), {60, 40}, paint));
+    const QImage png(QString::fromStdString(dir.file("a.png")));
+    EXPECT_EQ(png.size(), QSize(60, 40));
+    EXPECT_EQ(png.pixelColor(30, 20), QColor(Qt::red));
+    EXPECT_EQ(png.pixelColor(2, 2), QColor(Qt::white));
+    ASSERT_TRUE(savePicture(dir.file("a.svg"), {60, 40}, paint));
+    EXPECT_NE(test::TempDir::read(dir.file("a.svg")).find("<svg"), std::string::npos);
+
+    EXPECT_FALSE(savePicture(dir.file("a.txt"), {60, 40}, paint));
+    EXPECT_FALSE(savePicture(dir.file("missing/a.png"), {60, 40}, paint));
+    EXPECT_FALSE(savePicture(dir.file("b.png"), {0, 40}, paint));
+    int files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) files += e.is_regular_file();
+    EXPECT_EQ(files, 2);  // no temporary files left behind
+}
+
+}  // namespace telvor::render
