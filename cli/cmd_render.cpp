@@ -1,5 +1,6 @@
 // `render FILE -o OUT`: pseudo-section and model-section pictures without a screen.
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <regex>
@@ -8,6 +9,9 @@
 
 #include "cli/commands.hpp"
 #include "core/data/profile_file.hpp"
+#include "core/graphics/model_section.hpp"
+#include "core/graphics/pseudo_section.hpp"
+#include "core/graphics/section_file.hpp"
 #include "core/graphics/well_logs.hpp"
 #include "render/picture_file.hpp"
 #include "render/section_pictures.hpp"
@@ -24,6 +28,8 @@ struct RenderOptions {
     std::string mode = "layered";
     std::string wells;
     std::string size;
+    std::string xyz;
+    std::string sec;
     int levels = 10;
     bool log = false;
     bool smooth = false;
@@ -112,6 +118,34 @@ int runRender(const RenderOptions& o) {
         return 1;
     }
     std::cout << "Wrote " << o.output << " (" << w << "x" << h << ")\n";
+    if (!o.xyz.empty()) {
+        ContourEngine e;
+        if (pseudo.empty() || !FillFromProfile(e, p, ps.kind, 0, 0).filled) {
+            std::cerr << "Error: --xyz needs a pseudo-section with values\n";
+            return 1;
+        }
+        e.PlaceCoordinates(false, true);
+        if (const IoResult r = writeXyzFile(o.xyz, e, ps.kind); !r) {
+            std::cerr << "Error: " << r.reason << '\n';
+            return 1;
+        }
+        std::cout << "Wrote " << o.xyz << " (" << e.pointCount() << " points)\n";
+    }
+    if (!o.sec.empty()) {
+        ModelSection m;
+        m.Parameter = ms.parameter;
+        m.SetStations(p);
+        if (sections != 1 || model.empty() || !m.HasSection) {
+            std::cerr << "Error: --sec needs a picture of the model section alone\n";
+            return 1;
+        }
+        const std::string picture = std::filesystem::path(o.output).filename().string();
+        if (const IoResult r = writeSectionFile(o.sec, picture, m.LeftX, m.MinDepth, m.RightX, m.MaxDepth); !r) {
+            std::cerr << "Error: " << r.reason << '\n';
+            return 1;
+        }
+        std::cout << "Wrote " << o.sec << '\n';
+    }
     if (!pseudoWhy.empty()) std::cerr << "Pseudo-section left empty: " << pseudoWhy << '\n';
     if (!modelWhy.empty()) std::cerr << "Model section left empty: " << modelWhy << '\n';
     return pseudoWhy.empty() && modelWhy.empty() ? 0 : 1;
@@ -138,6 +172,8 @@ void addRenderCommand(CLI::App& app) {
     cmd->add_flag("--no-labels", o->noLabels, "Leave out the layer values of the model section");
     cmd->add_flag("--no-border", o->noBorder, "Leave out the borders between layers of different colour");
     cmd->add_option("--size", o->size, "Picture size in pixels, WIDTHxHEIGHT");
+    cmd->add_option("--xyz", o->xyz, "Also write the pseudo-section's points as an XYZ file (.dat)");
+    cmd->add_option("--sec", o->sec, "Also write the section file (.sec) of a model-section picture");
     cmd->callback([o]() {
         // Pictures need fonts, not a screen.
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
