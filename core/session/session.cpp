@@ -88,6 +88,7 @@ bool Session::ApplyLayerChange(int stationIndex, int row, EditMode mode, const a
     }
     currentRow_ = row;
     currentLayer_ = index;
+    clampCurrentLayer();
 
     // A typed value and the first step of a drag keep the state they start
     // from; the finished change is recorded after it.
