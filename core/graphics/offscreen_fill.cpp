@@ -55,11 +55,20 @@ double OffscreenFill::ValueToTexCoord(double v) const {
     return d != 0 ? (ScaleMax - v) / d : 0.5;
 }
 
+namespace {
+// Nearest texel, clamped at both ends; NaN gives -1.
+inline int texelIndex(double s, int n) {
+    const double f = s * n;
+    if (f >= n - 1) return n - 1;
+    if (f >= 0) return static_cast<int>(f);
+    return f < 0 ? 0 : -1;
+}
+}  // namespace
+
 int OffscreenFill::colourOfTexCoord(double s) const {
     if (texture_.empty()) return clWhite;
-    const double n = static_cast<double>(texture_.size());
-    const double i = std::clamp(std::floor(s * n), 0.0, n - 1);
-    return texture_[static_cast<std::size_t>(i)];
+    const int i = texelIndex(s, static_cast<int>(texture_.size()));
+    return i < 0 ? clWhite : texture_[static_cast<std::size_t>(i)];
 }
 
 void OffscreenFill::Render(const std::function<void(OffscreenFill&)>& drawingStep) {
@@ -105,8 +114,10 @@ void OffscreenFill::fillTriangle(const TexVertex& a, const TexVertex& b0, const 
     };
     const EdgeFn eA(b, c), eB(c, a), eC(a, b);
     const double inv = 1.0 / area;
+    const int n = static_cast<int>(texture_.size());
     for (int y = y0; y <= y1; ++y) {
         const double py = y + 0.5;
+        std::uint8_t* row = image_.rgb.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image_.width) * 3;
         for (int x = x0; x <= x1; ++x) {
             const double px = x + 0.5;
             const double wA = eA.at(px, py);
@@ -115,9 +126,13 @@ void OffscreenFill::fillTriangle(const TexVertex& a, const TexVertex& b0, const 
             if (wB < 0) continue;
             const double wC = eC.at(px, py);
             if (wC < 0) continue;
-            const double s = (wA * a.s + wB * b.s + wC * c.s) * inv;
-            if (std::isnan(s)) continue;
-            image_.setPixel(x, y, colourOfTexCoord(s));
+            const int i = texelIndex((wA * a.s + wB * b.s + wC * c.s) * inv, n);
+            if (i < 0) continue;
+            const int colour = texture_[static_cast<std::size_t>(i)];
+            std::uint8_t* q = row + static_cast<std::size_t>(x) * 3;
+            q[0] = static_cast<std::uint8_t>(redOf(colour));
+            q[1] = static_cast<std::uint8_t>(greenOf(colour));
+            q[2] = static_cast<std::uint8_t>(blueOf(colour));
         }
     }
 }
