@@ -273,6 +273,17 @@ bool Session::SelectStation(int index, bool force) {
 
 // --- Keys -------------------------------------------------------------------------
 
+std::optional<SessionKey> sessionKeyForLetter(char letter) {
+    switch (letter) {
+        case 'c': case 'C': return SessionKey::C;
+        case 'p': case 'P': return SessionKey::P;
+        case 's': case 'S': return SessionKey::S;
+        case 'd': case 'D': return SessionKey::D;
+        case 'm': case 'M': return SessionKey::M;
+        default: return std::nullopt;
+    }
+}
+
 bool Session::HandleKey(SessionKey key) {
     switch (key) {
         case SessionKey::Escape: requestStop(); return true;

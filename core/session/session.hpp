@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -119,6 +120,10 @@ public:
     bool ModelCommand(ModelCommandKind command, bool toFollowingStations = false);
 
     // --- Undo --------------------------------------------------------------------
+    // Every recorded operation pushes a snapshot once it is done (a drag at
+    // its release), and first keeps a state nobody recorded yet, so each
+    // Undo steps back exactly one operation. While the just-pushed flag is
+    // set the newest snapshot is the current state, and Undo passes over it.
     void PushUndo();
     // Returns the newest state that differs from the current one. False when
     // the history is empty.
@@ -172,7 +177,8 @@ private:
     void clampCurrentLayer();
     template <class F>
     void notify(F&& f) {
-        for (SessionObserver* o : observers_) f(*o);
+        // By index: an observer may unsubscribe while it is told.
+        for (std::size_t i = 0; i < observers_.size(); ++i) f(*observers_[i]);
     }
 
     ProfileData profile_;
@@ -198,6 +204,9 @@ private:
     bool dragActive_ = false;
     int dragStation_ = -1;
 };
+
+// The key of a command letter, in either case: C, P, S, D, M.
+std::optional<SessionKey> sessionKeyForLetter(char letter);
 
 // Status bar texts of a station.
 std::string misfitText(double misfit);

@@ -295,6 +295,9 @@ TEST_F(SessionTest, KeysStepStationsRunCommandsAndRequestStop) {
     EXPECT_FALSE(session.stopRequested());
     EXPECT_TRUE(session.HandleKey(SessionKey::Escape));
     EXPECT_TRUE(session.stopRequested());
+    EXPECT_EQ(sessionKeyForLetter('m'), SessionKey::M);
+    EXPECT_EQ(sessionKeyForLetter('S'), SessionKey::S);
+    EXPECT_FALSE(sessionKeyForLetter('x'));
 }
 
 }  // namespace
