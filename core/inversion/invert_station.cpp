@@ -1,0 +1,266 @@
+#include "core/inversion/invert_station.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/forward/sensitivities.hpp"
+#include "core/forward/station_forward.hpp"
+#include "core/inversion/damping_search.hpp"
+#include "core/inversion/inversion_system.hpp"
+#include "core/util/solve_svd.hpp"
+
+namespace telvor {
+
+namespace {
+
+constexpr int FirstSearchSamples = 8;
+constexpr int LaterSearchSamples = 5;
+constexpr int SmallReductionsToStop = 12;
+// Keeps the damping interval representable however long it keeps shrinking.
+constexpr double SmallestDamping = 1e-250, LargestDamping = 1e250;
+
+class Engine {
+public:
+    Engine(const ForwardModel& fm, StationData& station, const InversionSettings& settings,
+           const InversionCallbacks& callbacks, const std::array<bool, DataKindCount>& fitted)
+        : fm_(fm), st_(station), set_(settings), cb_(callbacks), style_(fm.componentStyle) {
+        params_ = stationParameters(station, settings);
+        data_ = stationData(station, style_, fitted);
+    }
+
+    InversionResult run() {
+        if (params_.empty() || data_.empty()) return result_;
+        result_.inverted = true;
+        const int P = static_cast<int>(params_.size());
+
+        // Initial state: the model (inside its limits), its response and misfit.
+        m_.resize(static_cast<std::size_t>(P));
+        for (int p = 0; p < P; ++p) {
+            InversionParameter& q = params_[static_cast<std::size_t>(p)];
+            q.value = clampValue(q.value, q.low, q.high);
+            m_[p] = transformValue(q.kind, q.value);
+        }
+        writeParameters(params_, st_);
+        compute();
+        result_.modelErrorBefore = ModelError(st_);
+        initial_ = m_;
+        base_ = m_;
+        mref_ = m_;
+        R_ = regularisationMatrix(params_, st_, set_);
+        double previous = misfit();
+        result_.initialMisfit = previous;
+        best_ = previous;
+        bestValues_ = values();
+
+        const int iterations = std::max(1, set_.iterations);
+        double low = 0.0, high = 0.0;
+        int smallReductions = 0;
+        for (int i = 1; i <= iterations; ++i) {
+            iteration_ = i - 1;
+            mref_ = referenceModel(params_, m_, initial_, st_, set_);
+            const Sensitivities sens = StationSensitivities(fm_, st_.params[0], st_.params[1], st_.thick, F_);
+            ++result_.sensitivityEvaluations;
+            const SensitivityMatrix J = sensitivityMatrix(params_, data_, sens, st_, style_, fm_.frequencyCount());
+            R_ = regularisationMatrix(params_, st_, set_);
+            normalEquations(J);
+
+            if (i == 1) {
+                double aMax = A_(0, 0);
+                for (int p = 1; p < P; ++p)
+                    if (params_[static_cast<std::size_t>(p)].kind != KindShift) aMax = std::max(aMax, A_(p, p));
+                // Data blind to every parameter leave nothing to scale by.
+                if (!(aMax > 0.0) || !std::isfinite(aMax)) aMax = 1.0;
+                low = aMax / 100000.0;
+                high = aMax * 100.0;
+            }
+            base_ = m_;
+            const DampingSearchResult search =
+                dampingSearch(low, high, i == 1 ? FirstSearchSamples : LaterSearchSamples,
+                              [this](double lambda) { return trial(lambda); }, [this]() { return report(); });
+            if (search.stopped) {
+                result_.stopped = true;
+                break;
+            }
+            const double lambda = std::clamp(search.lambda, SmallestDamping, LargestDamping);
+            low = 0.2 * lambda;
+            high = 5.0 * lambda;
+
+            const double current = search.misfit;
+            const double reduction = (previous - current) / std::max(previous, 1e-30) * 100.0;
+            if (reduction >= set_.reductionLevel)
+                smallReductions = 0;
+            else
+                ++smallReductions;
+            previous = current;
+            result_.iterations = i;
+            result_.misfits.push_back(current);
+            iteration_ = i;
+
+            ModelError(st_);
+            if (current < best_) {
+                best_ = current;
+                bestValues_ = values();
+            }
+            const bool goOn = report();
+            notify(InversionEvent::ModelChanged);
+            notify(InversionEvent::TableRefresh);
+            if (!goOn) {
+                result_.stopped = true;
+                break;
+            }
+            if (i > 2 && set_.robust) robustReweight(data_);
+            if (smallReductions >= SmallReductionsToStop) break;
+        }
+        finish();
+        return result_;
+    }
+
+private:
+    // Writes the model values, computes the response and the predictions.
+    void compute() {
+        F_ = ComputeStation(fm_, st_, false);
+        ++result_.forwardEvaluations;
+        updatePredictions(data_, st_, style_);
+    }
+
+    arofdouble values() const {
+        arofdouble v(params_.size());
+        for (std::size_t p = 0; p < params_.size(); ++p) v[p] = params_[p].value;
+        return v;
+    }
+
+    // Applies transformed values, clamped into the limits.
+    void apply(const arofdouble& m) {
+        for (std::size_t p = 0; p < params_.size(); ++p) {
+            InversionParameter& q = params_[p];
+            q.value = clampValue(inverseTransform(q.kind, m[p]), q.low, q.high);
+            m_[p] = transformValue(q.kind, q.value);
+        }
+        writeParameters(params_, st_);
+        compute();
+    }
+
+    double misfit() const {
+        return inversionMisfit(data_, R_, m_, mref_, set_.smoothingFactor);
+    }
+
+    void normalEquations(const SensitivityMatrix& J) {
+        const int P = J.rows, N = J.cols;
+        A_ = SquareMatrix(P, 0.0);
+        g_.assign(static_cast<std::size_t>(P), 0.0);
+        h_.assign(static_cast<std::size_t>(P), 0.0);
+        arofdouble w2(static_cast<std::size_t>(N)), res(static_cast<std::size_t>(N));
+        for (int r = 0; r < N; ++r) {
+            const InversionDatum& d = data_[static_cast<std::size_t>(r)];
+            w2[r] = d.robustWeight * d.robustWeight;
+            res[r] = residual(d);
+        }
+        for (int p = 0; p < P; ++p) {
+            const double* jp = &J.a[static_cast<std::size_t>(p) * N];
+            double gp = 0.0;
+            for (int r = 0; r < N; ++r) gp += jp[r] * w2[r] * res[r];
+            g_[p] = gp;
+            for (int q = 0; q <= p; ++q) {
+                const double* jq = &J.a[static_cast<std::size_t>(q) * N];
+                double s = 0.0;
+                for (int r = 0; r < N; ++r) s += jp[r] * w2[r] * jq[r];
+                A_(p, q) = s;
+                A_(q, p) = s;
+            }
+        }
+        for (int p = 0; p < P; ++p) {
+            double s = 0.0;
+            for (int q = 0; q < P; ++q) s += R_(p, q) * (m_[q] - mref_[q]);
+            if (params_[static_cast<std::size_t>(p)].kind == KindShift) s *= 10.0;
+            h_[p] = s;
+        }
+    }
+
+    // One trial step from the base at damping lambda; returns its misfit.
+    double trial(double lambda) {
+        const int P = A_.n;
+        SquareMatrix M = A_;
+        for (std::size_t k = 0; k < M.a.size(); ++k) M.a[k] += lambda * R_.a[k];
+        arofdouble rhs = g_;
+        if (set_.smoothingFactor > 0.0)
+            for (int p = 0; p < P; ++p) rhs[p] -= lambda * h_[p];
+        int rank = 0;
+        const arofdouble step = SolveSvd(M, rhs, &rank);
+        bool finite = rank >= 0;
+        for (double v : step) finite = finite && std::isfinite(v);
+        arofdouble next = base_;
+        if (finite)
+            for (int p = 0; p < P; ++p)
+                next[p] += params_[static_cast<std::size_t>(p)].kind == KindShift ? step[p] / 10.0 : step[p];
+        apply(next);
+        mref_ = referenceModel(params_, m_, initial_, st_, set_);
+        if (set_.style == InversionStyle::Focused) R_ = regularisationMatrix(params_, st_, set_);
+        // A step the solver could not take is rejected, its base left applied.
+        return finite ? misfit() : LargeMisfit;
+    }
+
+    bool report() {
+        if (!cb_.progress) return true;
+        InversionProgress p;
+        p.iteration = iteration_;
+        p.iterations = std::max(1, set_.iterations);
+        p.misfit = misfit();
+        p.bestMisfit = best_;
+        p.forwardEvaluations = result_.forwardEvaluations;
+        return cb_.progress(p);
+    }
+
+    void notify(InversionEvent e) const {
+        if (cb_.notify) cb_.notify(e);
+    }
+
+    void finish() {
+        for (std::size_t p = 0; p < params_.size(); ++p) {
+            InversionParameter& q = params_[p];
+            q.value = clampValue(bestValues_[p], q.low, q.high);
+        }
+        writeParameters(params_, st_);
+        notify(InversionEvent::ModelChanged);
+        F_ = ComputeStation(fm_, st_, true);
+        ++result_.forwardEvaluations;
+        st_.lastParams = st_.params;
+        st_.lastThick = st_.thick;
+        result_.finalMisfit = best_;
+        result_.modelErrorAfter = st_.misfit;
+        notify(InversionEvent::TableRefresh);
+    }
+
+    const ForwardModel& fm_;
+    StationData& st_;
+    const InversionSettings& set_;
+    const InversionCallbacks& cb_;
+    const int style_;
+
+    std::vector<InversionParameter> params_;
+    std::vector<InversionDatum> data_;
+    arofdouble m_, base_, mref_, initial_;
+    arofcomplex F_;
+    SquareMatrix R_, A_;
+    arofdouble g_, h_;
+    double best_ = 0.0;
+    arofdouble bestValues_;
+    int iteration_ = 0;
+    InversionResult result_;
+};
+
+}  // namespace
+
+InversionResult InvertStation(const ForwardModel& fm, StationData& station, const InversionSettings& settings,
+                              const InversionCallbacks& callbacks, const std::array<bool, DataKindCount>& fitted) {
+    Engine engine(fm, station, settings, callbacks, fitted);
+    return engine.run();
+}
+
+InversionResult InvertStation(ProfileData& profile, int stationIndex, const InversionSettings& settings,
+                              const InversionCallbacks& callbacks, const std::array<bool, DataKindCount>& fitted) {
+    if (stationIndex < 0 || static_cast<std::size_t>(stationIndex) >= profile.stations.size()) return {};
+    const ForwardModel& fm = ensureForwardModel(profile);
+    return InvertStation(fm, profile.stations[static_cast<std::size_t>(stationIndex)], settings, callbacks, fitted);
+}
+
+}  // namespace telvor

@@ -1,0 +1,62 @@
+#pragma once
+// The inversion engine: damped, regularised Gauss-Newton iterations on one
+// station with a line search over the damping, optional robust reweighting,
+// and the best model met written back at the end.
+
+#include <functional>
+
+#include "core/data/profile.hpp"
+#include "core/forward/forward_model.hpp"
+#include "core/inversion/inversion_settings.hpp"
+
+namespace telvor {
+
+// What the engine tells the views while it runs.
+enum class InversionEvent {
+    ModelChanged,  // the station's model values changed (once per iteration and at the end)
+    TableRefresh,  // the model table should show the station again
+};
+
+struct InversionProgress {
+    int iteration = 0;   // 0 while the first damping search runs
+    int iterations = 0;  // the most that will run
+    double misfit = 0.0;      // of the model applied last
+    double bestMisfit = 0.0;  // of the best model met
+    int forwardEvaluations = 0;
+};
+
+struct InversionCallbacks {
+    // Called once per damping sample and once per iteration: the place to let
+    // pending events run. Returning false stops the run, which then finishes
+    // as after a normal stop.
+    std::function<bool(const InversionProgress&)> progress;
+    std::function<void(InversionEvent)> notify;
+};
+
+struct InversionResult {
+    bool inverted = false;  // false: no parameters or no data, the station is untouched
+    bool stopped = false;   // stopped through the progress callback
+    int iterations = 0;
+    int forwardEvaluations = 0;
+    int sensitivityEvaluations = 0;
+    double initialMisfit = 0.0;  // the engine's misfit of the start and of the final model
+    double finalMisfit = 0.0;
+    double modelErrorBefore = 0.0;  // percent
+    double modelErrorAfter = 0.0;
+    arofdouble misfits;  // the misfit each iteration ended with
+};
+
+// Fits the station's model to its observed data kinds `fitted` (the single-
+// station drivers pass kinds 1 and 2; kinds the station lacks are dropped).
+// Safe to run on different stations from several threads at once.
+InversionResult InvertStation(const ForwardModel& fm, StationData& station, const InversionSettings& settings,
+                              const InversionCallbacks& callbacks = {},
+                              const std::array<bool, DataKindCount>& fitted = {false, true, true});
+
+// The same for a station of a profile, setting up the forward model first
+// when needed. An index out of range does nothing.
+InversionResult InvertStation(ProfileData& profile, int stationIndex, const InversionSettings& settings,
+                              const InversionCallbacks& callbacks = {},
+                              const std::array<bool, DataKindCount>& fitted = {false, true, true});
+
+}  // namespace telvor
