@@ -62,7 +62,9 @@ TEST(ElementOperations, LimitRule) {
         EXPECT_EQ(applyLimitRule(s, c.quantity, 0, c.pair, kSettings), c.accepted) << c.what;
         const double v = c.quantity == 2 ? s.thick[0] : s.params[c.quantity][0];
         EXPECT_EQ(v, c.value) << c.what;
-        if (!c.accepted) EXPECT_EQ(s.bounds, before.bounds) << c.what;
+        if (!c.accepted) {
+            EXPECT_EQ(s.bounds, before.bounds) << c.what;
+        }
     }
     // A pair with min = max bounds the element without becoming its limits.
     StationData s = threeLayers();

@@ -77,8 +77,11 @@ TEST(ModelTableFile, ReaderSkipsStrayLinesAndRefusesTooLittle) {
         const IoResult r = readModelTable(dir.write("t.mdl", c.text), t);
         EXPECT_EQ(r.ok, c.ok) << c.text;
         EXPECT_EQ(t.layerCount(), c.ok ? c.layers : 1) << c.text;
-        if (r.ok) EXPECT_EQ(t.thick.size(), static_cast<std::size_t>(c.layers - 1)) << c.text;
-        else EXPECT_FALSE(r.reason.empty());
+        if (r.ok) {
+            EXPECT_EQ(t.thick.size(), static_cast<std::size_t>(c.layers - 1)) << c.text;
+        } else {
+            EXPECT_FALSE(r.reason.empty());
+        }
     }
     ModelTable t;
     EXPECT_FALSE(readModelTable(dir.file("missing.mdl"), t));
