@@ -1,5 +1,7 @@
 #include "core/editing/element_operations.hpp"
 
+#include <algorithm>
+
 #include "core/editing/model_elements.hpp"
 
 namespace telvor {
@@ -92,6 +94,32 @@ int applyTableOperation(StationData& s, const TableTarget& target, TableOperatio
         done += applyElementOperation(s, q, i, op, userPair, settings) ? 1 : 0;
     DepthsFromThicknesses(s);
     return done;
+}
+
+complex autoLimits(double value, int quantity, double percent, const EditSettings& settings) {
+    const double p = percent / 100.0;
+    if (quantity == QuantityThickness || settings.isLogScale(quantity)) return {value / (1.0 + p), value * (1.0 + p)};
+    const complex abs = settings.absoluteBounds(quantity);
+    if (value == 0.0) return {abs.re, percent};
+    return {std::max(value - value * p, abs.re), std::min(value + value * p, abs.im)};
+}
+
+int applyAutoLimits(StationData& s, int quantity, double percent, const EditSettings& settings) {
+    if (!(percent >= MinAutoPercent && percent <= MaxAutoPercent) || quantity < 0 ||
+        quantity > QuantityThickness)
+        return 0;
+    normalizeAttributes(s);
+    int done = 0;
+    for (int i = 0; i < static_cast<int>(valuesOf(s, quantity).size()); ++i) {
+        const complex pair = autoLimits(valuesOf(s, quantity)[i], quantity, percent, settings);
+        done += applyLimitRule(s, quantity, i, pair, settings) ? 1 : 0;
+    }
+    DepthsFromThicknesses(s);
+    return done;
+}
+
+bool limitsAcceptable(double min, double value, double max) {
+    return min <= value && value <= max && value >= 0.0;
 }
 
 complex userLimitsStart(const StationData& s, const TableTarget& target, const EditSettings& settings) {

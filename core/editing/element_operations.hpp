@@ -43,6 +43,20 @@ std::vector<std::pair<int, int>> targetElements(const StationData& s, const Tabl
 int applyTableOperation(StationData& s, const TableTarget& target, TableOperation op, complex userPair,
                         const EditSettings& settings);
 
+// Limits p percent around a value: by factor (1 + p/100) for thicknesses and
+// logarithmic parameters; by p % of the value for linear ones, kept inside
+// the absolute range (a value of 0 gets (absolute bottom, p)).
+inline constexpr double MinAutoPercent = 1.0;
+inline constexpr double MaxAutoPercent = 2000.0;
+complex autoLimits(double value, int quantity, double percent, const EditSettings& settings);
+// "Auto" on the limits tab: User limits p % around every element of a
+// quantity. Returns how many elements took them; none for p outside 1..2000.
+int applyAutoLimits(StationData& s, int quantity, double percent, const EditSettings& settings);
+
+// A Min or Max typed on the limits tab is taken when min <= value <= max and
+// the value is not negative.
+bool limitsAcceptable(double min, double value, double max);
+
 // The pair the "Limites dialog" starts with for a target.
 complex userLimitsStart(const StationData& s, const TableTarget& target, const EditSettings& settings);
 

@@ -146,6 +146,9 @@ public:
     // how many elements took the operation.
     int RunTableOperation(const TableTarget& target, TableOperation op, bool toFollowingStations,
                           complex userPair = {});
+    // "Auto" on the limits tab for one quantity of the current station:
+    // refreshed and recorded like a table operation.
+    int RunAutoLimits(int quantity, double percent);
     // A text typed into the cell (quantity, layer) of the current station at
     // the table's precision, sent through the change path as a typed value.
     TypedValueResult TypeTableValue(int quantity, int layer, std::string_view text, int precision);

@@ -21,6 +21,15 @@ int Session::RunTableOperation(const TableTarget& target, TableOperation op, boo
     return done;
 }
 
+int Session::RunAutoLimits(int quantity, double percent) {
+    if (!hasStation(current_)) return 0;
+    recordPending();
+    const int done = applyAutoLimits(station(current_), quantity, percent, settings_);
+    RefreshStation(current_, true, true, true, true);
+    PushUndo();
+    return done;
+}
+
 TypedValueResult Session::TypeTableValue(int quantity, int layer, std::string_view text, int precision) {
     if (!hasStation(current_)) return TypedValueResult::Ignored;
     const StationData& s = station(current_);

@@ -112,3 +112,40 @@ TEST(ElementOperations, LimitsDialogStartsWithTheElementsLimitsOrTheDefaults) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ElementOperations, AutoLimitsAroundEachValue) {
+    struct Case {
+        double value;
+        int quantity;
+        double percent;
+        complex expected;
+    };
+    const Case cases[] = {
+        {110, 0, 10, {100, 121}},        // logarithmic: by factor
+        {1.1, 2, 10, {1.0, 1.21}},       // thickness: by factor
+        {20, 1, 10, {18, 22}},           // linear: by share
+        {80, 1, 50, {40, 90}},           // up to the absolute top
+        {0, 1, 5, {0, 5}},               // nothing to take a share of
+    };
+    for (const Case& c : cases) {
+        const complex r = autoLimits(c.value, c.quantity, c.percent, kSettings);
+        EXPECT_NEAR(r.re, c.expected.re, 1e-12) << c.value;
+        EXPECT_NEAR(r.im, c.expected.im, 1e-12) << c.value;
+    }
+
+    StationData s = threeLayers();
+    EXPECT_EQ(applyAutoLimits(s, 1, 10, kSettings), 3);
+    EXPECT_NEAR(s.limits[1][2].re, 18, 1e-12);
+    EXPECT_NEAR(s.limits[1][2].im, 22, 1e-12);
+    EXPECT_EQ(s.bounds[1][0], (complex{0, 10}));
+    EXPECT_EQ(applyAutoLimits(s, 0, 0.5, kSettings), 0);  // percent below 1
+    EXPECT_EQ(applyAutoLimits(s, 3, 10, kSettings), 0);   // no depths on the tab
+
+    EXPECT_TRUE(limitsAcceptable(1, 5, 10));
+    EXPECT_FALSE(limitsAcceptable(6, 5, 10));
+    EXPECT_FALSE(limitsAcceptable(-2, -1, 10));
+}
+
+}  // namespace
