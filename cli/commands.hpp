@@ -18,5 +18,6 @@ void addForwardCommand(CLI::App& app);
 void addSynthCommand(CLI::App& app);
 void addSummarizeCommand(CLI::App& app);
 void addRenderCommand(CLI::App& app);
+void addInvertCommand(CLI::App& app);
 
 }  // namespace telvor::cli

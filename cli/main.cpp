@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
     telvor::cli::addSynthCommand(app);
     telvor::cli::addSummarizeCommand(app);
     telvor::cli::addRenderCommand(app);
+    telvor::cli::addInvertCommand(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

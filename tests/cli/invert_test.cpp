@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/support/temp_dir.hpp"
+
+namespace {
+
+struct CliRun {
+    int status = -1;
+    std::string out;
+};
+
+CliRun runCli(const std::string& args) {
+    CliRun r;
+    const std::string cmd = std::string(TELVOR_CLI) + " " + args + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf{};
+    while (fgets(buf.data(), buf.size(), p)) r.out += buf.data();
+    r.status = pclose(p);
+    return r;
+}
+
+std::string example(const char* name) { return std::string(TELVOR_EXAMPLES) + "/" + name; }
+
+// The model file without its first line (the path of its field data).
+std::string modelsOf(const std::string& file) {
+    std::string text = telvor::test::TempDir::read(file);
+    return text.substr(text.find('\n') + 1);
+}
+
+int tableRows(const std::string& out) {
+    std::istringstream in(out);
+    std::string line;
+    int rows = -1;  // the heading
+    bool table = false;
+    while (std::getline(in, line)) {
+        if (line.rfind("station", 0) == 0) table = true;
+        if (line.rfind("Model file written", 0) == 0) break;
+        if (table) ++rows;
+    }
+    return rows;
+}
+
+TEST(CliInvert, EveryStationOfTheExampleWithTheTableAndAReopenableModelFile) {
+    telvor::test::TempDir dir;
+    const std::string input = example("profile_reim.tvd");
+    const std::string before = telvor::test::TempDir::read(input);
+    const std::string out = dir.file("out.tvx");
+    const CliRun r = runCli("invert " + input + " -o " + out + " --iterations 3 --jobs 2");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(tableRows(r.out), 40) << r.out;
+    EXPECT_NE(r.out.find("Model error before, %"), std::string::npos);
+    EXPECT_EQ(telvor::test::TempDir::read(input), before);  // the input is left as it was
+
+    const CliRun info = runCli("info --json " + out);
+    ASSERT_EQ(info.status, 0) << info.out;
+    const auto j = nlohmann::json::parse(info.out);
+    EXPECT_EQ(j["fieldDataFile"], dir.file("out.tvd"));
+    ASSERT_EQ(j["stations"].size(), 40u);
+    for (const auto& s : j["stations"]) EXPECT_GE(s["layers"].get<int>(), 2);
+}
+
+TEST(CliInvert, ParallelJobsGiveTheSerialResult) {
+    telvor::test::TempDir dir;
+    const std::string input = example("profile_modphase.tvd");
+    ASSERT_EQ(runCli("invert " + input + " -o " + dir.file("one.tvx") + " --iterations 4 --jobs 1").status, 0);
+    ASSERT_EQ(runCli("invert " + input + " -o " + dir.file("two.tvx") + " --iterations 4 --jobs 2").status, 0);
+    EXPECT_EQ(modelsOf(dir.file("one.tvx")), modelsOf(dir.file("two.tvx")));
+}
+
+TEST(CliInvert, OneStationOfAModelFileAndRefusedArguments) {
+    telvor::test::TempDir dir;
+    const std::string out = dir.file("one.tvx");
+    const CliRun r = runCli("invert " + example("profile_reim.tvx") + " -o " + out +
+                            " --station 3 --iterations 3 --style smooth");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(tableRows(r.out), 1) << r.out;
+    // The other stations keep the models of the file.
+    const std::string a = modelsOf(example("profile_reim.tvx")), b = modelsOf(out);
+    EXPECT_EQ(a.substr(0, a.find("{\n3\n")), b.substr(0, b.find("{\n3\n")));
+    EXPECT_NE(a, b);
+
+    EXPECT_NE(runCli("invert " + example("profile_reim.tvx") + " -o " + out + " --station 41").status, 0);
+    EXPECT_NE(runCli("invert " + example("profile_reim.tvx") + " -o " + out + " --style fast").status, 0);
+    EXPECT_NE(runCli("invert " + dir.write("bad.tvd", "1 2\n") + " -o " + out).status, 0);
+    EXPECT_NE(runCli("invert " + example("profile_reim.tvd") + " -o " + out + " --settings " + dir.file("none.in"))
+                  .status,
+              0);
+}
+
+}  // namespace
