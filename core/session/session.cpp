@@ -5,6 +5,7 @@
 #include "core/editing/layer_value.hpp"
 #include "core/editing/model_elements.hpp"
 #include "core/forward/station_forward.hpp"
+#include "core/inversion/start_model.hpp"
 #include "core/util/text.hpp"
 
 namespace telvor {
@@ -33,7 +34,11 @@ Session::Session() : Session(EditSettings{}) {}
 
 Session::Session(EditSettings settings)
     : settings_(settings),
-      computer_([](ProfileData& p, int station) { ComputeStation(p, station, true); }) {}
+      computer_([](ProfileData& p, int station) { ComputeStation(p, station, true); }),
+      startModel_([](const ProfileData&, StationData& s) {
+          BuildStartModel(s, StartModelSettings{});
+          return s.layerCount() > 0;
+      }) {}
 
 void Session::addObserver(SessionObserver* o) {
     if (o && std::find(observers_.begin(), observers_.end(), o) == observers_.end()) observers_.push_back(o);

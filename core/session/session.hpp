@@ -157,7 +157,9 @@ public:
     IoResult SaveModelTable(const std::string& fileName, int precision) const;
     IoResult OpenModelTable(const std::string& fileName);
     // The table's "Start model": rebuilds the current station's model with the
-    // start-model builder. False without a builder or when it fails.
+    // start-model builder (BuildStartModel with the built-in start-model
+    // settings until the program sets its own), then recomputes, refreshes
+    // and records it. False without a builder or when it fails.
     bool RebuildStartModel();
 
     // --- Layer summarization ---------------------------------------------------

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "core/session/session.hpp"
 #include "tests/core/editing/station_builder.hpp"
 #include "tests/support/temp_dir.hpp"
@@ -75,6 +77,7 @@ TEST_F(SessionTableTest, ModelTableRoundTripRecordsNoSnapshotOfItsOwn) {
 }
 
 TEST_F(SessionTableTest, StartModelNeedsABuilder) {
+    session.setStartModelBuilder({});
     EXPECT_FALSE(session.RebuildStartModel());
     session.setStartModelBuilder([](const ProfileData&, StationData& s) {
         s.params = {arofdouble{7, 8}, arofdouble{0, 0}};
@@ -87,6 +90,26 @@ TEST_F(SessionTableTest, StartModelNeedsABuilder) {
     EXPECT_EQ(st(1).params[0], (arofdouble{7, 8}));
     EXPECT_EQ(st(1).bounds[0].size(), 2u);
     EXPECT_EQ(session.currentLayer(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SessionStartModel, TheBuiltInBuilderGivesAWholeModel) {
+    ProfileData p = layeredProfile(1, 2, 8);
+    p.header = {0.0, 10.0, 20.0, 0.0};
+    p.freqParams = {arofdouble(8, 1.0), arofdouble(8, 1.0)};
+    for (int f = 0; f < 8; ++f) p.stations[0].observed[0][0][f] = 100.0 + 40.0 * std::sin(f);
+    p.stations[0].pseudoDepth = pseudoDepthsOf(p.periods);
+    Session session;
+    session.replaceProfile(std::move(p));
+    ASSERT_TRUE(session.RebuildStartModel());
+    const StationData& s = session.profile().stations[0];
+    EXPECT_GE(s.layerCount(), 2);
+    EXPECT_EQ(s.thick.size() + 1, s.params[0].size());
+    EXPECT_EQ(s.depth.size(), s.params[0].size());
+    EXPECT_EQ(s.lastParams, s.params);  // recomputed
 }
 
 }  // namespace
