@@ -1,7 +1,6 @@
 // `invert DATA.tvd|MODEL.tvx -o OUT.tvx`: every station (or one) inverted
 // from its own model, start models first for field data; a table of the model
 // errors before and after, and the model file written with its field data.
-#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -15,7 +14,7 @@
 #include "cli/commands.hpp"
 #include "core/data/model_file.hpp"
 #include "core/forward/station_forward.hpp"
-#include "core/inversion/invert_station.hpp"
+#include "core/inversion/invert_stations.hpp"
 #include "core/inversion/open_profile.hpp"
 #include "settings/settings_file.hpp"
 
@@ -73,12 +72,6 @@ private:
     int total_ = 0, done_ = 0;
 };
 
-struct StationOutcome {
-    bool done = false;  // false: skipped after an interrupt
-    double before = 0.0;
-    InversionResult result;
-};
-
 Settings settingsFor(const InvertOptions& o, bool& ok) {
     ok = true;
     if (o.settingsFile.empty()) return Settings{};
@@ -90,15 +83,15 @@ Settings settingsFor(const InvertOptions& o, bool& ok) {
     return loadSettings(QString::fromStdString(o.settingsFile));
 }
 
-void printTable(const ProfileData& p, const std::vector<int>& stations, const std::vector<StationOutcome>& out) {
+void printTable(const ProfileData& p, const std::vector<int>& stations, const std::vector<StationRun>& out) {
     std::printf("%-16s %7s %10s %22s %21s\n", "station", "layers", "iterations", "Model error before, %",
                 "Model error after, %");
     for (std::size_t i = 0; i < stations.size(); ++i) {
         const StationData& s = p.stations[static_cast<std::size_t>(stations[i])];
-        const StationOutcome& r = out[i];
+        const StationRun& r = out[i];
         std::string iterations = !r.done ? "skipped" : r.result.inverted ? std::to_string(r.result.iterations) : "-";
         std::printf("%-16s %7d %10s %22s %21s\n", s.name.c_str(), s.layerCount(), iterations.c_str(),
-                    modelErrorText(r.before).c_str(), modelErrorText(s.misfit).c_str());
+                    modelErrorText(r.modelErrorBefore).c_str(), modelErrorText(s.misfit).c_str());
     }
 }
 
@@ -134,43 +127,27 @@ int runInvert(const InvertOptions& o) {
         for (int i = 0; i < count; ++i) stations.push_back(i);
     }
 
-    const ForwardModel& fm = ensureForwardModel(p);
-    std::vector<StationOutcome> outcomes(stations.size());
+    std::vector<StationRun> runs;
     {
         InterruptGuard guard;
         ProgressBar bar(static_cast<int>(stations.size()));
-        InversionCallbacks callbacks;
-        callbacks.progress = [](const InversionProgress&) { return interrupted == 0; };
-        // Stations are independent: each worker takes the next one, so the
-        // results do not depend on the number of jobs.
-        std::atomic<std::size_t> next{0};
-        auto worker = [&]() {
-            for (std::size_t i = next++; i < stations.size(); i = next++) {
-                if (interrupted) continue;
-                StationData& s = p.stations[static_cast<std::size_t>(stations[i])];
-                outcomes[i].before = s.misfit;
-                outcomes[i].result = InvertStation(fm, s, inversion, callbacks);
-                outcomes[i].done = true;
-                bar.stationDone();
-            }
-        };
-        const int threads = std::min<int>(jobs, static_cast<int>(stations.size()));
-        std::vector<std::thread> pool;
-        for (int t = 1; t < threads; ++t) pool.emplace_back(worker);
-        worker();
-        for (std::thread& t : pool) t.join();
+        runs = invertStations(
+            p, stations, inversion, jobs, [] { return interrupted == 0; }, [&](int) { bar.stationDone(); });
         bar.finish();
     }
-    for (std::size_t i = 0; i < stations.size(); ++i)
-        if (!outcomes[i].done) outcomes[i].before = p.stations[static_cast<std::size_t>(stations[i])].misfit;
 
-    printTable(p, stations, outcomes);
+    printTable(p, stations, runs);
 
-    // The observations go beside the model file, so the input is never rewritten.
+    // The observations go beside the model file, so the input is never
+    // rewritten (when that is the input itself, it already holds them).
     std::filesystem::path data(o.output);
     data.replace_extension(".tvd");
     p.fileName = std::filesystem::absolute(data).string();
-    if (const IoResult w = writeModelFile(o.output, p); !w) {
+    std::error_code ec;
+    const bool isInput = std::filesystem::equivalent(data, o.file, ec);
+    const IoResult w =
+        isInput ? writeFileAtomically(o.output, modelFileText(p)) : writeModelFile(o.output, p);
+    if (!w) {
         std::cerr << "Cannot write " << o.output << ": " << w.reason << '\n';
         return 1;
     }

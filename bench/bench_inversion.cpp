@@ -1,0 +1,139 @@
+// Inversion speed: sensitivities against one station response (10 layers, 20
+// frequencies), one full inversion of such a station, and the 40-station
+// example profile inverted on one and on two threads.
+//
+//   bench_inversion --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <filesystem>
+#include <numeric>
+
+#include "core/forward/sensitivities.hpp"
+#include "core/forward/station_forward.hpp"
+#include "core/forward/station_response.hpp"
+#include "core/inversion/invert_stations.hpp"
+#include "core/inversion/open_profile.hpp"
+
+namespace telvor {
+namespace {
+
+constexpr int FrequencyCount = 20;
+constexpr int Layers = 10;
+
+// Ground set-up, 100 kHz .. 100 Hz, and one station over a 10-layer earth
+// whose observations are its own response.
+ProfileData benchProfile() {
+    ProfileData p;
+    p.header = {0.0, 10.0, 20.0, 0.0};
+    for (int i = 0; i < FrequencyCount; ++i) {
+        const double f = 1e5 * std::pow(1e-3, static_cast<double>(i) / (FrequencyCount - 1));
+        p.periods.push_back(std::sqrt(1.0 / f));
+    }
+    p.freqParams = {arofdouble(FrequencyCount, 1.0), arofdouble(FrequencyCount, 8.0)};
+    StationData st;
+    st.name = "1";
+    for (int l = 0; l < Layers; ++l) {
+        st.params[0].push_back(20.0 * (1.0 + 0.5 * std::sin(0.7 * l)) * (l % 3 == 1 ? 0.2 : 3.0));
+        st.params[1].push_back(1.0 + (l % 4));
+        if (l + 1 < Layers) st.thick.push_back(1.0 + 0.4 * l);
+    }
+    for (int k = 0; k < DataKindCount; ++k) {
+        st.observed[k].assign(1, arofdouble(FrequencyCount, MissingValue));
+        st.calculated[k].assign(1, arofdouble(FrequencyCount, MissingValue));
+        st.weights[k].assign(1, arofdouble(FrequencyCount, 1.0));
+    }
+    st.dataPresent = {true, true, true};
+    st.paramPresent = {true, true};
+    for (int k = 0; k < ParamKindCount; ++k) {
+        st.bounds[k].assign(Layers, complex{});
+        st.fixed[k].assign(Layers, k == 1);
+    }
+    st.thickBounds.assign(Layers - 1, complex{});
+    st.thickFixed.assign(Layers - 1, false);
+    DepthsFromThicknesses(st);
+    p.stations.push_back(std::move(st));
+    ComputeStation(p, 0, false);
+    StationData& s = p.stations[0];
+    for (int k = 1; k <= 2; ++k) s.observed[k][0] = s.calculated[k][0];
+    return p;
+}
+
+ProfileData& sharedProfile() {
+    static ProfileData p = benchProfile();
+    return p;
+}
+
+void BM_StationResponse(benchmark::State& state) {
+    ProfileData& p = sharedProfile();
+    const StationData& s = p.stations[0];
+    const ForwardModel& fm = ensureForwardModel(p);
+    for (auto _ : state) benchmark::DoNotOptimize(StationResponse(fm, s.params[0], s.params[1], s.thick));
+}
+BENCHMARK(BM_StationResponse)->Unit(benchmark::kMicrosecond);
+
+// Every derivative of the station, given its response.
+void BM_StationSensitivities(benchmark::State& state) {
+    ProfileData& p = sharedProfile();
+    const StationData& s = p.stations[0];
+    const ForwardModel& fm = ensureForwardModel(p);
+    const arofcomplex F = StationResponse(fm, s.params[0], s.params[1], s.thick).F;
+    for (auto _ : state) benchmark::DoNotOptimize(StationSensitivities(fm, s.params[0], s.params[1], s.thick, F));
+}
+BENCHMARK(BM_StationSensitivities)->Unit(benchmark::kMicrosecond);
+
+// One inversion of 50 iterations from a model a factor 2 off in every value.
+void BM_InvertStation(benchmark::State& state) {
+    ProfileData& p = sharedProfile();
+    const ForwardModel& fm = ensureForwardModel(p);
+    StationData start = p.stations[0];
+    for (std::size_t l = 0; l < start.params[0].size(); ++l) start.params[0][l] *= l % 2 ? 2.0 : 0.5;
+    for (double& h : start.thick) h *= 1.5;
+    DepthsFromThicknesses(start);
+    InversionSettings settings;
+    settings.iterations = 50;
+    settings.reductionLevel = 1e-5;  // the smallest the setup takes
+    InversionResult last;
+    for (auto _ : state) {
+        StationData s = start;
+        last = InvertStation(fm, s, settings);
+        benchmark::DoNotOptimize(s.params[0].data());
+    }
+    state.counters["iterations"] = last.iterations;
+    state.counters["forward"] = last.forwardEvaluations;
+    state.counters["sensitivities"] = last.sensitivityEvaluations;
+    state.counters["error_after_pct"] = last.modelErrorAfter;
+}
+BENCHMARK(BM_InvertStation)->Unit(benchmark::kMillisecond);
+
+// The re/im example profile as `invert --jobs N` does it, start models built.
+void BM_InvertExampleProfile(benchmark::State& state) {
+    static ProfileData opened = [] {
+        ProfileData p;
+        const auto file = std::filesystem::path(__FILE__).parent_path().parent_path() / "examples" / "profile_reim.tvd";
+        openProfile(file.string(), p, StartModelSettings{}, {}, 1);
+        return p;
+    }();
+    if (opened.stations.empty()) {
+        state.SkipWithError("examples/profile_reim.tvd not found");
+        return;
+    }
+    std::vector<int> stations(opened.stations.size());
+    std::iota(stations.begin(), stations.end(), 0);
+    const int jobs = static_cast<int>(state.range(0));
+    double forward = 0.0;
+    for (auto _ : state) {
+        ProfileData p = opened;
+        const std::vector<StationRun> runs = invertStations(p, stations, InversionSettings{}, jobs);
+        forward = 0.0;
+        for (const StationRun& r : runs) forward += r.result.forwardEvaluations;
+    }
+    state.counters["forward_per_station"] = forward / static_cast<double>(stations.size());
+}
+BENCHMARK(BM_InvertExampleProfile)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace telvor
+
+BENCHMARK_MAIN();
