@@ -18,6 +18,29 @@ InversionSettings invertAll() {
     return s;
 }
 
+TEST(InversionSettings, TakenFromTheSettingsWithinTheirRanges) {
+    Settings set;
+    set.inversionStyle = 2;
+    set.maxIterations = 1000;
+    set.depthResolution = 0.0;
+    set.focusThreshold = 5.0;
+    set.runTime.filterParameter = -1;
+    set.defaults[PermittivityRow].invert = true;
+    set.profileInversionStyle = 2;
+    const InversionSettings s = inversionSettingsFrom(set);
+    EXPECT_EQ(s.style, InversionStyle::Focused);
+    EXPECT_EQ(s.iterations, 300);
+    EXPECT_EQ(s.depthSmoothing, 0.0);
+    EXPECT_EQ(s.focusThreshold, 1.0);
+    EXPECT_EQ(s.filterParameter, -1);
+    EXPECT_EQ(s.invert, (std::array<bool, 3>{true, true, true}));
+    EXPECT_EQ(s.profileStyle, ProfileStyle::PreviousStationModel);
+    EXPECT_TRUE(s.robust);
+    EXPECT_EQ(s.smoothingFactor, 0.01);
+    set.inversionStyle = 9;
+    EXPECT_EQ(inversionSettingsFrom(set).style, InversionStyle::Standart);
+}
+
 TEST(InversionParameters, FreeValuesInOrderWithLimitsAndNeighbours) {
     StationData s = test::modelStation({{10.0, 20.0, 30.0, 40.0}, {1.0, 2.0, 3.0, 4.0}, {1.0, 2.0, 3.0}}, 4);
     s.fixed[0][2] = true;                // splits the resistivities into two runs
