@@ -68,6 +68,17 @@ TEST(CliInvert, EveryStationOfTheExampleWithTheTableAndAReopenableModelFile) {
     for (const auto& s : j["stations"]) EXPECT_GE(s["layers"].get<int>(), 2);
 }
 
+TEST(CliInvert, StartModelsFollowTheSettingsFile) {
+    telvor::test::TempDir dir;
+    const std::string settings = dir.write("two.in", "[Telvor1dparam]\nForwardModelDefaultLayer_numb=2\n");
+    const std::string out = dir.file("two.tvx");
+    const CliRun r = runCli("invert " + example("profile_modphase.tvd") + " -o " + out +
+                            " --iterations 3 --settings " + settings);
+    ASSERT_EQ(r.status, 0) << r.out;
+    const auto j = nlohmann::json::parse(runCli("info --json " + out).out);
+    for (const auto& s : j["stations"]) EXPECT_EQ(s["layers"], 2);
+}
+
 TEST(CliInvert, ParallelJobsGiveTheSerialResult) {
     telvor::test::TempDir dir;
     const std::string input = example("profile_modphase.tvd");
