@@ -24,6 +24,12 @@ InversionSettings inversionSettingsFrom(const Settings& s) {
     st.profileStyle = s.profileInversionStyle == 1   ? ProfileStyle::StartStationModel
                       : s.profileInversionStyle == 2 ? ProfileStyle::PreviousStationModel
                                                      : ProfileStyle::CurrentStationModel;
+    st.lateral = s.runTime.inversion15d;
+    st.lateral.windowSize = std::clamp(st.lateral.windowSize, static_cast<int>(setting_ranges::WindowSize15d.low),
+                                       static_cast<int>(setting_ranges::WindowSize15d.high));
+    st.lateral.layersNumber =
+        std::clamp(st.lateral.layersNumber, static_cast<int>(setting_ranges::LayersNumber15d.low),
+                   static_cast<int>(setting_ranges::LayersNumber15d.high));
     for (int k = 0; k < 3; ++k) {
         st.invert[k] = s.defaults[k].invert;
         st.absoluteLimits[k] = AbsoluteLimits[k];

@@ -34,6 +34,8 @@ struct InversionSettings {
     std::array<bool, 3> invert{true, false, true};
     // Limits of values whose bounds are (0, 0).
     std::array<ValueRange, 3> absoluteLimits{ResistivityLimits, PermittivityLimits, ThicknessLimits};
+    // The 1.5D window; with `enable` off the station is inverted alone.
+    Inversion15dOptions lateral;
 };
 
 // The inversion part of the program's settings; out-of-range values are

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/inversion/lateral_window.hpp"
 #include "core/util/complex_math.hpp"
 #include "core/util/value_lists.hpp"
 
@@ -13,6 +14,8 @@ namespace {
 
 // The derivative of log10(1 + |d|/s) divides by this (ln 10 to five figures).
 constexpr double SignedLogDivisor = 2.3026;
+// A shift moves its records' predictions by a tenth of its step variable.
+constexpr double ShiftSensitivity = 0.1;
 
 bool logarithmic(int kind) { return kind == KindResistivity || kind == KindThickness; }
 
@@ -138,7 +141,7 @@ std::vector<InversionDatum> stationData(const StationData& s, int componentStyle
     return data;
 }
 
-void updatePredictions(std::vector<InversionDatum>& data, const StationData& s, int componentStyle) {
+void updatePredictions(std::span<InversionDatum> data, const StationData& s, int componentStyle) {
     for (InversionDatum& r : data) {
         const double c = calculatedValue(s, r.kind, r.row, r.frequency);
         r.pred = usable(c) ? transformDatum(componentStyle, r.kind, c, r.scale) + r.shift : std::nan("");
@@ -157,15 +160,33 @@ void writeParameters(const std::vector<InversionParameter>& params, StationData&
 SensitivityMatrix sensitivityMatrix(const std::vector<InversionParameter>& params,
                                     const std::vector<InversionDatum>& data, const Sensitivities& sens,
                                     const StationData& s, int componentStyle, int frequencyCount) {
+    const int station = params.empty() ? (data.empty() ? 0 : data.front().station) : params.front().station;
+    return sensitivityMatrix(params, data, {WindowSensitivities{station, &s, &sens}}, station, Inversion15dOptions{},
+                             componentStyle, frequencyCount);
+}
+
+SensitivityMatrix sensitivityMatrix(const std::vector<InversionParameter>& params,
+                                    const std::vector<InversionDatum>& data,
+                                    const std::vector<WindowSensitivities>& window, int current,
+                                    const Inversion15dOptions& lateral, int componentStyle, int frequencyCount) {
     SensitivityMatrix J;
     J.rows = static_cast<int>(params.size());
     J.cols = static_cast<int>(data.size());
     J.a.assign(static_cast<std::size_t>(J.rows) * static_cast<std::size_t>(J.cols), 0.0);
+    const WindowSensitivities* w = nullptr;
     for (int r = 0; r < J.cols; ++r) {
         const InversionDatum& d = data[static_cast<std::size_t>(r)];
+        if (d.shiftParam >= 0 && d.shiftParam < J.rows) J(d.shiftParam, r) = ShiftSensitivity;
+        if (!w || w->station != d.station) {
+            w = nullptr;
+            for (const WindowSensitivities& v : window)
+                if (v.station == d.station && v.model && v.sens) w = &v;
+            if (!w) continue;
+        }
+        const Sensitivities& sens = *w->sens;
         const std::size_t row = static_cast<std::size_t>(d.kind == 1 ? d.frequency : frequencyCount + d.frequency);
         if (row >= sens.size()) continue;
-        const double calc = calculatedValue(s, d.kind, d.row, d.frequency);
+        const double calc = calculatedValue(*w->model, d.kind, d.row, d.frequency);
         // Factor from the derivative of the component to that of its transform.
         double factor;
         if (componentStyle == 1)
@@ -175,7 +196,7 @@ SensitivityMatrix sensitivityMatrix(const std::vector<InversionParameter>& param
         if (!usable(calc) || !std::isfinite(factor)) continue;
         for (int p = 0; p < J.rows; ++p) {
             const InversionParameter& q = params[static_cast<std::size_t>(p)];
-            if (q.kind > KindThickness || q.station != d.station) continue;
+            if (q.kind > KindThickness || !dependsOnModelValue(q, d.station, current, lateral)) continue;
             const arofdouble& group = sens[row][static_cast<std::size_t>(q.kind)];
             if (static_cast<std::size_t>(q.layer) >= group.size()) continue;
             double v = group[static_cast<std::size_t>(q.layer)] * factor;

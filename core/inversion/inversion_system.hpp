@@ -3,6 +3,7 @@
 // quantities and of fitted data, their transforms, the sensitivity and
 // regularisation matrices, the misfit and the robust reweighting.
 
+#include <span>
 #include <vector>
 
 #include "core/data/profile.hpp"
@@ -69,9 +70,9 @@ std::vector<InversionDatum> stationData(const StationData& station, int componen
                                         const std::array<bool, DataKindCount>& fitted, int stationIndex = 0,
                                         double lateralFactor = 1.0);
 
-// pred of every record from the station's calculated components; a missing
-// calculated value gives NaN.
-void updatePredictions(std::vector<InversionDatum>& data, const StationData& station, int componentStyle);
+// pred of every record from the station's calculated components, plus the
+// record's shift; a missing calculated value gives NaN.
+void updatePredictions(std::span<InversionDatum> data, const StationData& station, int componentStyle);
 
 // Writes the parameters' values into the station's model and recomputes the
 // depths.
@@ -89,6 +90,23 @@ struct SensitivityMatrix {
 SensitivityMatrix sensitivityMatrix(const std::vector<InversionParameter>& params,
                                     const std::vector<InversionDatum>& data, const Sensitivities& sens,
                                     const StationData& station, int componentStyle, int frequencyCount);
+
+// One station of the 1.5D window: its model with its calculated components,
+// and its sensitivities.
+struct WindowSensitivities {
+    int station = 0;
+    const StationData* model = nullptr;
+    const Sensitivities* sens = nullptr;
+};
+
+// The same over a window: a record depends on the model values of its own
+// station and, for a neighbour of `current`, on the current station's values
+// below the lateral top layers (through the neighbour's own sensitivity to
+// that layer); a record's shift contributes 0.1.
+SensitivityMatrix sensitivityMatrix(const std::vector<InversionParameter>& params,
+                                    const std::vector<InversionDatum>& data,
+                                    const std::vector<WindowSensitivities>& window, int current,
+                                    const Inversion15dOptions& lateral, int componentStyle, int frequencyCount);
 
 // Identity for "Standart"; depth-weighted differences between neighbours for
 // "Smooth", with the focusing filter for "Focused".

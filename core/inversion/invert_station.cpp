@@ -7,6 +7,7 @@
 #include "core/forward/station_forward.hpp"
 #include "core/inversion/damping_search.hpp"
 #include "core/inversion/inversion_system.hpp"
+#include "core/inversion/lateral_window.hpp"
 #include "core/util/solve_svd.hpp"
 
 namespace telvor {
@@ -20,16 +21,48 @@ constexpr int SmallReductionsToStop = 12;
 constexpr double SmallestDamping = 1e-250, LargestDamping = 1e250;
 
 class Engine {
+    struct WindowStation {
+        int index = 0;
+        StationData scratch;  // a neighbour's model; unused for the current station
+        std::size_t begin = 0, end = 0;  // its records in the data list
+        arofcomplex F;  // its last response
+    };
+
 public:
-    Engine(const ForwardModel& fm, StationData& station, const InversionSettings& settings,
+    // `neighbours` are the other stations of the window (index and stored
+    // model, read only here); the current station `station` has index
+    // `current`.
+    Engine(const ForwardModel& fm, StationData& station, int current,
+           const std::vector<std::pair<int, const StationData*>>& neighbours, const InversionSettings& settings,
            const InversionCallbacks& callbacks, const std::array<bool, DataKindCount>& fitted)
-        : fm_(fm), st_(station), set_(settings), cb_(callbacks), style_(fm.componentStyle) {
-        params_ = stationParameters(station, settings);
-        data_ = stationData(station, style_, fitted);
+        : fm_(fm), st_(station), current_(current), set_(settings), cb_(callbacks), style_(fm.componentStyle) {
+        params_ = stationParameters(station, settings, current);
+        if (params_.empty()) return;
+        std::vector<int> order;
+        for (const auto& [index, model] : neighbours) {
+            WindowStation w;
+            w.index = index;
+            w.scratch = *model;
+            window_.push_back(std::move(w));
+            order.push_back(index);
+        }
+        window_.push_back(WindowStation{current});
+        order.push_back(current);
+        addLateralCopies(params_, order, current, set_.lateral);
+        for (WindowStation& w : window_) {
+            StationData& m = model(w);
+            w.begin = data_.size();
+            std::vector<InversionDatum> d =
+                stationData(m, style_, fitted, w.index, lateralFactor(w.index, current, set_.lateral.weighPower));
+            data_.insert(data_.end(), d.begin(), d.end());
+            w.end = data_.size();
+        }
+        if (set_.lateral.enable && set_.lateral.shiftReduce) addShiftParameters(params_, data_, order);
     }
 
     InversionResult run() {
-        if (params_.empty() || data_.empty()) return result_;
+        // Neighbours' data alone cannot invert a station.
+        if (params_.empty() || window_.empty() || window_.back().begin == window_.back().end) return result_;
         result_.inverted = true;
         const int P = static_cast<int>(params_.size());
 
@@ -40,7 +73,6 @@ public:
             q.value = clampValue(q.value, q.low, q.high);
             m_[p] = transformValue(q.kind, q.value);
         }
-        writeParameters(params_, st_);
         compute();
         result_.modelErrorBefore = ModelError(st_);
         initial_ = m_;
@@ -58,9 +90,7 @@ public:
         for (int i = 1; i <= iterations; ++i) {
             iteration_ = i - 1;
             mref_ = referenceModel(params_, m_, initial_, st_, set_);
-            const Sensitivities sens = StationSensitivities(fm_, st_.params[0], st_.params[1], st_.thick, F_);
-            ++result_.sensitivityEvaluations;
-            const SensitivityMatrix J = sensitivityMatrix(params_, data_, sens, st_, style_, fm_.frequencyCount());
+            const SensitivityMatrix J = sensitivities();
             R_ = regularisationMatrix(params_, st_, set_);
             normalEquations(J);
 
@@ -116,11 +146,34 @@ public:
     }
 
 private:
-    // Writes the model values, computes the response and the predictions.
+    StationData& model(WindowStation& w) { return w.index == current_ ? st_ : w.scratch; }
+
+    // Writes the values into every window station's model (the neighbours'
+    // scratch copies), computes their responses and the predictions.
     void compute() {
-        F_ = ComputeStation(fm_, st_, false);
-        ++result_.forwardEvaluations;
-        updatePredictions(data_, st_, style_);
+        for (InversionDatum& d : data_)
+            d.shift = d.shiftParam >= 0 ? params_[static_cast<std::size_t>(d.shiftParam)].value : 0.0;
+        for (WindowStation& w : window_) {
+            StationData& m = model(w);
+            writeWindowModel(params_, w.index, current_, set_.lateral, m);
+            w.F = ComputeStation(fm_, m, false);
+            ++result_.forwardEvaluations;
+            updatePredictions(std::span<InversionDatum>(data_).subspan(w.begin, w.end - w.begin), m, style_);
+        }
+    }
+
+    SensitivityMatrix sensitivities() {
+        std::vector<Sensitivities> sens;
+        sens.reserve(window_.size());
+        std::vector<WindowSensitivities> views;
+        for (WindowStation& w : window_) {
+            const StationData& m = model(w);
+            sens.push_back(StationSensitivities(fm_, m.params[0], m.params[1], m.thick, w.F));
+            ++result_.sensitivityEvaluations;
+        }
+        for (std::size_t i = 0; i < window_.size(); ++i)
+            views.push_back({window_[i].index, &model(window_[i]), &sens[i]});
+        return sensitivityMatrix(params_, data_, views, current_, set_.lateral, style_, fm_.frequencyCount());
     }
 
     arofdouble values() const {
@@ -136,7 +189,6 @@ private:
             q.value = clampValue(inverseTransform(q.kind, m[p]), q.low, q.high);
             m_[p] = transformValue(q.kind, q.value);
         }
-        writeParameters(params_, st_);
         compute();
     }
 
@@ -219,9 +271,10 @@ private:
             InversionParameter& q = params_[p];
             q.value = clampValue(bestValues_[p], q.low, q.high);
         }
-        writeParameters(params_, st_);
+        // Only the current station takes the result.
+        writeWindowModel(params_, current_, current_, set_.lateral, st_);
         notify(InversionEvent::ModelChanged);
-        F_ = ComputeStation(fm_, st_, true);
+        ComputeStation(fm_, st_, true);
         ++result_.forwardEvaluations;
         st_.lastParams = st_.params;
         st_.lastThick = st_.thick;
@@ -232,14 +285,15 @@ private:
 
     const ForwardModel& fm_;
     StationData& st_;
-    const InversionSettings& set_;
+    const int current_;
+    const InversionSettings set_;
     const InversionCallbacks& cb_;
     const int style_;
 
     std::vector<InversionParameter> params_;
     std::vector<InversionDatum> data_;
+    std::vector<WindowStation> window_;  // neighbours in ascending order, then the current station
     arofdouble m_, base_, mref_, initial_;
-    arofcomplex F_;
     SquareMatrix R_, A_;
     arofdouble g_, h_;
     double best_ = 0.0;
@@ -252,15 +306,24 @@ private:
 
 InversionResult InvertStation(const ForwardModel& fm, StationData& station, const InversionSettings& settings,
                               const InversionCallbacks& callbacks, const std::array<bool, DataKindCount>& fitted) {
-    Engine engine(fm, station, settings, callbacks, fitted);
+    // Without the profile there are no neighbours: the station alone.
+    InversionSettings alone = settings;
+    alone.lateral.enable = false;
+    Engine engine(fm, station, 0, {}, alone, callbacks, fitted);
     return engine.run();
 }
 
 InversionResult InvertStation(ProfileData& profile, int stationIndex, const InversionSettings& settings,
                               const InversionCallbacks& callbacks, const std::array<bool, DataKindCount>& fitted) {
-    if (stationIndex < 0 || static_cast<std::size_t>(stationIndex) >= profile.stations.size()) return {};
+    const int count = static_cast<int>(profile.stations.size());
+    if (stationIndex < 0 || stationIndex >= count) return {};
     const ForwardModel& fm = ensureForwardModel(profile);
-    return InvertStation(fm, profile.stations[static_cast<std::size_t>(stationIndex)], settings, callbacks, fitted);
+    std::vector<std::pair<int, const StationData*>> neighbours;
+    for (int s : lateralWindow(stationIndex, count, settings.lateral))
+        if (s != stationIndex) neighbours.emplace_back(s, &profile.stations[static_cast<std::size_t>(s)]);
+    Engine engine(fm, profile.stations[static_cast<std::size_t>(stationIndex)], stationIndex, neighbours, settings,
+                  callbacks, fitted);
+    return engine.run();
 }
 
 }  // namespace telvor
