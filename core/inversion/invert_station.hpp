@@ -48,13 +48,17 @@ struct InversionResult {
 
 // Fits the station's model to its observed data kinds `fitted` (the single-
 // station drivers pass kinds 1 and 2; kinds the station lacks are dropped).
-// Safe to run on different stations from several threads at once.
+// Without the profile there are no neighbours: the 1.5D options are not
+// used. Safe to run on different stations from several threads at once.
 InversionResult InvertStation(const ForwardModel& fm, StationData& station, const InversionSettings& settings,
                               const InversionCallbacks& callbacks = {},
                               const std::array<bool, DataKindCount>& fitted = {false, true, true});
 
 // The same for a station of a profile, setting up the forward model first
-// when needed. An index out of range does nothing.
+// when needed, with the 1.5D window of `settings.lateral`: the neighbours'
+// data join the fit through scratch copies of their models, which share the
+// station's values below the lateral top layers; only this station's model
+// changes. An index out of range does nothing.
 InversionResult InvertStation(ProfileData& profile, int stationIndex, const InversionSettings& settings,
                               const InversionCallbacks& callbacks = {},
                               const std::array<bool, DataKindCount>& fitted = {false, true, true});
