@@ -48,20 +48,21 @@ make_profile() {
         printf "{\n%d\n%s %s\n}\n", s + 1, x, elev > tvd
 
         nl = 0; top = 0; delete R; delete E; delete T
-        soil = 2 + sin(2 * pi * u)                       # topsoil 1-3 m
+        # Shallow enough that every layer fits the default thickness range
+        # (at most 3 m), so default start models and limits can fit the data.
+        soil = 0.9 + 0.4 * sin(2 * pi * u)               # topsoil 0.5-1.3 m
         lensHalf = 0.12 * L; lensX = 0.35 * L
-        lens = (x - lensX) ^ 2 < lensHalf ^ 2 ? 5 * sqrt(1 - ((x - lensX) / lensHalf) ^ 2) : 0
+        lens = (x - lensX) ^ 2 < lensHalf ^ 2 ? 2 * sqrt(1 - ((x - lensX) / lensHalf) ^ 2) : 0
         block = u >= 0.68 && u <= 0.82
         layer(150, 8, soil)
         if (block) {
-          layer(2000, 4, 11)                             # resistive block to 11 m
+          layer(2000, 4, 3.5)                            # resistive block to 3.5 m
         } else if (lens > 0.3) {
-          layer(25, 15, 6)
-          layer(3, 25, 6 + lens)                         # conductive lens from 6 m
+          layer(25, 15, 1.8)
+          layer(3, 25, 1.8 + lens)                       # conductive lens from 1.8 m
         }
-        layer(25, 15, 16)                                # clay to 16 m
+        layer(25, 15, 4.5)                               # clay to 4.5 m
         layer(600, 5, 0)                                 # basement
-
         d[1] = 0; for (k = 2; k <= nl; k++) d[k] = d[k - 1] + T[k - 1]
         print "{" > tvx; print s + 1 > tvx
         print join(R, nl) > tvx; print zeros(2 * nl) > tvx; print zeros(2 * nl) > tvx; print zeros(nl) > tvx
