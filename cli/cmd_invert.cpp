@@ -1,6 +1,9 @@
-// `invert DATA.tvd|MODEL.tvx -o OUT.tvx`: every station (or one) inverted
-// from its own model, start models first for field data; a table of the model
-// errors before and after, and the model file written with its field data.
+// `invert DATA.tvd|MODEL.tvx -o OUT.tvx`: every station (or one) inverted,
+// start models first for field data; a table of the model errors before and
+// after, and the model file written with its field data. Stations inverted
+// each from its own model run in parallel; start styles that carry a model
+// along the profile, the 1.5D window and a stop at the alarm level run the
+// profile inversion station after station.
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +19,8 @@
 #include "core/forward/station_forward.hpp"
 #include "core/inversion/invert_stations.hpp"
 #include "core/inversion/open_profile.hpp"
+#include "core/inversion/profile_inversion.hpp"
+#include "core/session/session.hpp"
 #include "settings/settings_file.hpp"
 
 namespace telvor::cli {
@@ -30,7 +35,18 @@ struct InvertOptions {
     int iterations = 0;
     std::string style;
     int jobs = 0;
+    std::string profileStyle;  // empty: the settings' "Profile style"
+    int first = 0;             // 1-based; 0: from the first station
+    int lateral = 0;           // 1.5D window size; 0: off
+    int lateralLayers = 1;
+    bool lateralThickness = false;
+    double weighPower = 1.0;
+    bool shiftReduce = false;
+    std::string alarm = "continue";
+    double alarmError = 0.0;  // 0: the settings' "Alarm if error >"
 };
+
+constexpr int ExitStoppedAtAlarm = 3;
 
 volatile std::sig_atomic_t interrupted = 0;
 extern "C" void onInterrupt(int) { interrupted = 1; }
@@ -95,18 +111,76 @@ void printTable(const ProfileData& p, const std::vector<int>& stations, const st
     }
 }
 
+EditSettings editSettingsOf(const Settings& s) {
+    EditSettings e;
+    for (int k = 0; k < ParamKindCount; ++k) {
+        e.DefaultValue[k] = s.defaults[k].initial;
+        e.DefaultParameterLimits[k] = {s.defaults[k].min, s.defaults[k].max};
+    }
+    e.DefaultThickness = s.defaults[ThicknessRow].initial;
+    e.DefaultThicknessLimits = {s.defaults[ThicknessRow].min, s.defaults[ThicknessRow].max};
+    return e;
+}
+
+// The profile inversion from `stations.front()` to `stations.back()`, one
+// station after the other through a session, as the program runs it.
+std::vector<StationRun> runProfile(ProfileData& p, const std::vector<int>& stations, const InversionSettings& inversion,
+                                   const Settings& settings, const InvertOptions& o, bool& stoppedAtAlarm) {
+    std::vector<StationRun> runs(stations.size());
+    for (std::size_t i = 0; i < stations.size(); ++i)
+        runs[i].modelErrorBefore = p.stations[static_cast<std::size_t>(stations[i])].misfit;
+    Session session(editSettingsOf(settings));
+    // The session tidies every station it takes; only the stations the run
+    // inverts come back from it.
+    session.replaceProfile(p);
+    const double alarmError = o.alarmError > 0.0 ? o.alarmError : settings.alarmError;
+
+    ProgressBar bar(static_cast<int>(stations.size()));
+    ProfileRunCallbacks cb;
+    cb.inversion.progress = [&](const InversionProgress&) {
+        if (interrupted) session.requestStop();
+        return interrupted == 0;
+    };
+    cb.stationDone = [&](int, const InversionResult&) { bar.stationDone(); };
+    cb.confirmBigError = [&](int station, double error) {
+        if (o.alarm != "stop") return true;
+        bar.finish();
+        std::cerr << "Very big model error at station " << session.profile().stations[station].name << ": "
+                  << modelErrorText(error) << " % (alarm level " << alarmError << " %); the run stops there\n";
+        return false;
+    };
+    const ProfileRunResult run = InvertProfile(session, stations.front(), stations.back(), inversion, alarmError, cb);
+    if (!run.cancelled) bar.finish();
+    stoppedAtAlarm = run.cancelled;
+    for (const ProfileStationRun& r : run.stations) {
+        const std::size_t i = static_cast<std::size_t>(r.station - stations.front());
+        runs[i].done = true;
+        runs[i].modelErrorBefore = r.modelErrorBefore;
+        runs[i].result = r.result;
+        p.stations[static_cast<std::size_t>(r.station)] = session.profile().stations[static_cast<std::size_t>(r.station)];
+    }
+    return runs;
+}
+
 int runInvert(const InvertOptions& o) {
     bool settingsOk = true;
     Settings settings = settingsFor(o, settingsOk);
     if (!settingsOk) return 1;
     if (o.iterations > 0) settings.maxIterations = o.iterations;
+    if (o.profileStyle == "current") settings.profileInversionStyle = 0;
+    if (o.profileStyle == "start") settings.profileInversionStyle = 1;
+    if (o.profileStyle == "previous") settings.profileInversionStyle = 2;
+    settings.runTime.inversion15d.enable = o.lateral > 0;
+    settings.runTime.inversion15d.windowSize = o.lateral;
+    settings.runTime.inversion15d.layersNumber = o.lateralLayers;
+    settings.runTime.inversion15d.invertThicknesses = o.lateralThickness;
+    settings.runTime.inversion15d.weighPower = o.weighPower;
+    settings.runTime.inversion15d.shiftReduce = o.shiftReduce;
     InversionSettings inversion = inversionSettingsFrom(settings);
     if (o.iterations > 0) inversion.iterations = o.iterations;  // below the setup's 3 too
     if (o.style == "standart") inversion.style = InversionStyle::Standart;
     if (o.style == "smooth") inversion.style = InversionStyle::Smooth;
     if (o.style == "focused") inversion.style = InversionStyle::Focused;
-    // A single station is inverted from its own model.
-    inversion.profileStyle = ProfileStyle::CurrentStationModel;
 
     const int jobs = o.jobs > 0 ? o.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     ProfileData p;
@@ -117,23 +191,30 @@ int runInvert(const InvertOptions& o) {
     }
     const int count = static_cast<int>(p.stations.size());
     std::vector<int> stations;
-    if (o.station > 0) {
-        if (o.station > count) {
-            std::cerr << "No station " << o.station << ": the profile has " << count << " stations\n";
-            return 2;
-        }
-        stations.push_back(o.station - 1);
-    } else {
-        for (int i = 0; i < count; ++i) stations.push_back(i);
+    const int from = o.station > 0 ? o.station : std::max(o.first, 1);
+    if (from > count) {
+        std::cerr << "No station " << from << ": the profile has " << count << " stations\n";
+        return 2;
     }
+    const int to = o.station > 0 ? o.station : count;
+    for (int i = from - 1; i < to; ++i) stations.push_back(i);
+    // One station is inverted from its own model.
+    if (stations.size() == 1) inversion.profileStyle = ProfileStyle::CurrentStationModel;
 
+    const bool sequential = inversion.profileStyle != ProfileStyle::CurrentStationModel || inversion.lateral.enable ||
+                            o.alarm == "stop";
     std::vector<StationRun> runs;
+    bool stoppedAtAlarm = false;
     {
         InterruptGuard guard;
-        ProgressBar bar(static_cast<int>(stations.size()));
-        runs = invertStations(
-            p, stations, inversion, jobs, [] { return interrupted == 0; }, [&](int) { bar.stationDone(); });
-        bar.finish();
+        if (sequential) {
+            runs = runProfile(p, stations, inversion, settings, o, stoppedAtAlarm);
+        } else {
+            ProgressBar bar(static_cast<int>(stations.size()));
+            runs = invertStations(
+                p, stations, inversion, jobs, [] { return interrupted == 0; }, [&](int) { bar.stationDone(); });
+            bar.finish();
+        }
     }
 
     printTable(p, stations, runs);
@@ -156,7 +237,7 @@ int runInvert(const InvertOptions& o) {
         std::cerr << "Interrupted: the stations not yet inverted keep their models\n";
         return 130;
     }
-    return 0;
+    return stoppedAtAlarm ? ExitStoppedAtAlarm : 0;
 }
 
 }  // namespace
@@ -177,6 +258,27 @@ void addInvertCommand(CLI::App& app) {
         ->check(CLI::IsMember({"standart", "smooth", "focused"}));
     cmd->add_option("--jobs", o->jobs, "Stations inverted at the same time (default: all cores)")
         ->check(CLI::NonNegativeNumber);
+    cmd->add_option("--profile-style", o->profileStyle,
+                    "Start model of each station: its own (current), the first station's (start) or the one "
+                    "inverted before it (previous); default: the settings' \"Profile style\"")
+        ->check(CLI::IsMember({"current", "start", "previous"}));
+    cmd->add_option("--first", o->first, "Invert from this station (1 = the first) to the last")
+        ->check(CLI::PositiveNumber)
+        ->excludes("--station");
+    cmd->add_option("--lateral", o->lateral, "1.5D inversion with this many neighbouring stations on each side")
+        ->check(CLI::Range(0, 20));
+    cmd->add_option("--lateral-layers", o->lateralLayers, "1.5D: top layers each neighbour fits freely")
+        ->check(CLI::Range(1, 5));
+    cmd->add_flag("--lateral-thickness", o->lateralThickness, "1.5D: neighbours also fit their top thicknesses");
+    cmd->add_option("--weigh-power", o->weighPower,
+                    "1.5D: neighbours' data weighted by 1/(distance in stations + 1)^P (default 1)");
+    cmd->add_flag("--shift-reduce", o->shiftReduce, "1.5D: a shift of component 1 per station");
+    cmd->add_option("--alarm", o->alarm,
+                    "At a model error above the alarm level: continue, or stop the run there (exit status 3)")
+        ->check(CLI::IsMember({"continue", "stop"}));
+    cmd->add_option("--alarm-error", o->alarmError,
+                    "Alarm level in percent (default: the settings' \"Alarm if error >\")")
+        ->check(CLI::Range(0.1, 100.0));
     cmd->callback([o]() {
         std::cout.flush();
         if (const int rc = runInvert(*o); rc != 0) throw CLI::RuntimeError(rc);

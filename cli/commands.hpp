@@ -19,5 +19,6 @@ void addSynthCommand(CLI::App& app);
 void addSummarizeCommand(CLI::App& app);
 void addRenderCommand(CLI::App& app);
 void addInvertCommand(CLI::App& app);
+void addAnalyseCommand(CLI::App& app);
 
 }  // namespace telvor::cli

@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
     telvor::cli::addSummarizeCommand(app);
     telvor::cli::addRenderCommand(app);
     telvor::cli::addInvertCommand(app);
+    telvor::cli::addAnalyseCommand(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -6,6 +6,8 @@
 #include <sstream>
 #include <string>
 
+#include <sys/wait.h>
+
 #include <nlohmann/json.hpp>
 
 #include "tests/support/temp_dir.hpp"
@@ -105,6 +107,73 @@ TEST(CliInvert, OneStationOfAModelFileAndRefusedArguments) {
     EXPECT_NE(runCli("invert " + example("profile_reim.tvd") + " -o " + out + " --settings " + dir.file("none.in"))
                   .status,
               0);
+}
+
+// The model block of station `name` in a model file.
+std::string stationBlock(const std::string& models, const std::string& name) {
+    const std::size_t at = models.find("{\n" + name + "\n");
+    if (at == std::string::npos) return {};
+    return models.substr(at, models.find("}\n", at) - at);
+}
+
+TEST(CliInvert, ProfileRunFromAStationWithThePreviousModelStyle) {
+    telvor::test::TempDir dir;
+    const std::string out = dir.file("prev.tvx");
+    const CliRun r = runCli("invert " + example("profile_reim.tvx") + " -o " + out +
+                            " --first 38 --profile-style previous --iterations 3");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(tableRows(r.out), 3) << r.out;
+    // The stations before the first are written as a run that leaves them
+    // alone writes them.
+    const std::string last = dir.file("last.tvx");
+    ASSERT_EQ(runCli("invert " + example("profile_reim.tvx") + " -o " + last + " --station 40 --iterations 1").status, 0);
+    const std::string a = modelsOf(last), b = modelsOf(out);
+    EXPECT_EQ(a.substr(0, a.find("{\n38\n")), b.substr(0, b.find("{\n38\n")));
+    EXPECT_NE(stationBlock(a, "39"), stationBlock(b, "39"));
+
+    EXPECT_NE(runCli("invert " + example("profile_reim.tvx") + " -o " + out + " --first 41").status, 0);
+    EXPECT_NE(runCli("invert " + example("profile_reim.tvx") + " -o " + out + " --first 2 --station 3").status, 0);
+    EXPECT_NE(runCli("invert " + example("profile_reim.tvx") + " -o " + out + " --profile-style next").status, 0);
+}
+
+TEST(CliInvert, LateralOptionsChangeTheStationsModel) {
+    telvor::test::TempDir dir;
+    const std::string input = example("profile_modphase.tvx");
+    const std::string alone = dir.file("alone.tvx"), lateral = dir.file("lateral.tvx");
+    ASSERT_EQ(runCli("invert " + input + " -o " + alone + " --station 5 --iterations 4").status, 0);
+    const CliRun r = runCli("invert " + input + " -o " + lateral +
+                            " --station 5 --iterations 4 --lateral 2 --lateral-layers 2 --lateral-thickness"
+                            " --weigh-power 0.5 --shift-reduce");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(tableRows(r.out), 1) << r.out;
+    const std::string a = modelsOf(alone), b = modelsOf(lateral);
+    EXPECT_NE(stationBlock(a, "5"), stationBlock(b, "5"));
+    // The neighbours keep their models.
+    for (const char* name : {"3", "4", "6", "7"}) EXPECT_EQ(stationBlock(a, name), stationBlock(b, name)) << name;
+
+    EXPECT_NE(runCli("invert " + input + " -o " + lateral + " --lateral 21").status, 0);
+    EXPECT_NE(runCli("invert " + input + " -o " + lateral + " --lateral 1 --lateral-layers 6").status, 0);
+}
+
+TEST(CliInvert, AlarmStopEndsTheRunAtTheFirstBigErrorAndStillWritesTheFile) {
+    telvor::test::TempDir dir;
+    const std::string out = dir.file("alarm.tvx");
+    const CliRun r = runCli("invert " + example("profile_reim.tvd") + " -o " + out +
+                            " --first 10 --iterations 1 --alarm stop --alarm-error 0.1");
+    EXPECT_EQ(WEXITSTATUS(r.status), 3) << r.out;
+    EXPECT_NE(r.out.find("Very big model error at station 10"), std::string::npos) << r.out;
+    EXPECT_EQ(tableRows(r.out), 31) << r.out;
+    int skipped = 0;
+    for (std::size_t at = r.out.find("skipped"); at != std::string::npos; at = r.out.find("skipped", at + 1))
+        ++skipped;
+    EXPECT_EQ(skipped, 30);
+    EXPECT_EQ(runCli("info " + out).status, 0);
+
+    // Continue: every station, no question.
+    const CliRun c = runCli("invert " + example("profile_reim.tvd") + " -o " + out +
+                            " --first 38 --iterations 1 --alarm continue --alarm-error 0.1");
+    EXPECT_EQ(c.status, 0) << c.out;
+    EXPECT_EQ(c.out.find("Very big model error"), std::string::npos);
 }
 
 }  // namespace
