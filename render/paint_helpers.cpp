@@ -56,7 +56,7 @@ void paintContourPicture(QPainter& p, const ContourPicture& pic, QPointF origin)
     p.restore();
 }
 
-void paintAxes(QPainter& p, const QRectF& plot, const AxisSpec& spec) {
+void paintAxes(QPainter& p, const QRectF& plot, const AxisLayout& layout) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setFont(axisFont());
@@ -64,7 +64,7 @@ void paintAxes(QPainter& p, const QRectF& plot, const AxisSpec& spec) {
     p.setPen(QPen(Qt::black, 1.0));
     p.setBrush(Qt::NoBrush);
     p.drawRect(plot);
-    const SectionAxes& ax = spec.axes;
+    const SectionAxes& ax = layout.axes;
 
     const std::vector<AxisTick> xt = linearTicks(std::min(ax.xMin, ax.xMax), std::max(ax.xMin, ax.xMax), plot.width(), 70);
     for (const AxisTick& t : xt) {
@@ -93,12 +93,12 @@ void paintAxes(QPainter& p, const QRectF& plot, const AxisSpec& spec) {
             p.drawText(QPointF(plot.left() - 7 - w, y + fm.ascent() / 2 - 1), s);
         }
     }
-    if (!spec.bottomTitle.empty()) {
-        const QString s = QString::fromStdString(spec.bottomTitle);
+    if (!layout.bottomTitle.empty()) {
+        const QString s = QString::fromStdString(layout.bottomTitle);
         p.drawText(QPointF(plot.center().x() - fm.horizontalAdvance(s) / 2, plot.bottom() + 8 + fm.height() + fm.ascent()), s);
     }
-    if (!spec.leftTitle.empty()) {
-        const QString s = QString::fromStdString(spec.leftTitle);
+    if (!layout.leftTitle.empty()) {
+        const QString s = QString::fromStdString(layout.leftTitle);
         p.translate(plot.left() - 12 - labelWidth - fm.descent(), plot.center().y() + fm.horizontalAdvance(s) / 2);
         p.rotate(-90);
         p.drawText(QPointF(0, 0), s);

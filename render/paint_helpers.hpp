@@ -33,14 +33,14 @@ QFont titleFont();
 // Bands (no outlines) and isolines of a contour picture drawn at `origin`.
 void paintContourPicture(QPainter& p, const ContourPicture& pic, QPointF origin);
 
-struct AxisSpec {
+struct AxisLayout {
     SectionAxes axes;
     std::string bottomTitle;
     std::string leftTitle;
 };
 
 // Frame, ticks and labels of both axes around `plot`, whose pixels follow `axes`.
-void paintAxes(QPainter& p, const QRectF& plot, const AxisSpec& spec);
+void paintAxes(QPainter& p, const QRectF& plot, const AxisLayout& layout);
 
 // Colour bar right of `plot`; `caption` may carry a subscript after '_'.
 void paintColourBar(QPainter& p, const ColourBarLayout& layout, const std::string& caption);
