@@ -16,8 +16,9 @@ namespace {
 // A thin conductive layer 1 m down whose conductance (0.5 S) is what the
 // data see.
 const test::LayeredModel ThinConductor{{100.0, 0.2, 100.0}, {5.0, 5.0, 5.0}, {1.0, 0.1}};
-// A thick top layer over a conductive half-space.
-const test::LayeredModel TwoLayers{{100.0, 10.0}, {5.0, 5.0}, {3.0}};
+// A top layer over a conductive half-space: the two resistivities are
+// resolved independently.
+const test::LayeredModel TwoLayers{{100.0, 10.0}, {5.0, 5.0}, {1.0}};
 
 int column(const CorrelationMatrixResult& c, int kind, int layer) {
     for (std::size_t i = 0; i < c.columns.size(); ++i)
@@ -37,7 +38,7 @@ TEST(CorrelationMatrix, ThinConductorTradesResistivityForThicknessAndResolvedVal
 
         ProfileData q = test::syntheticProfile({TwoLayers}, 0.0, style, 20);
         const CorrelationMatrixResult d = CorrelationMatrix(q, 0, InversionSettings{}, EditSettings{});
-        EXPECT_LT(std::fabs(d.r[column(d, 0, 0)][column(d, 0, 1)]), 0.35) << style;
+        EXPECT_LT(std::fabs(d.r[column(d, 0, 0)][column(d, 0, 1)]), 0.1) << style;
     }
 }
 
