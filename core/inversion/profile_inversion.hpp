@@ -14,8 +14,6 @@
 
 namespace telvor {
 
-class Session;
-
 // Inverts the current station with data kinds 1 and 2 (with the neighbours of
 // the 1.5D window when the settings enable it): clears the stop flag, runs
 // the engine with the views told once per iteration, refreshes the station
