@@ -69,6 +69,17 @@ void BM_ReadAndSetUp(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadAndSetUp)->Unit(benchmark::kMillisecond);
 
+void BM_ReadOnly(benchmark::State& state) {
+    for (auto _ : state) {
+        ProfileData p;
+        if (!readFieldData(fixture().input, p)) state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(p.stations.data());
+    }
+}
+BENCHMARK(BM_ReadOnly)->Unit(benchmark::kMillisecond);
+
+// The set-up includes the forward model's preparation: the filter design,
+// the apparent-resistivity table and observed apparent resistivity.
 void BM_SetUpOnly(benchmark::State& state) {
     ProfileData loaded;
     readFieldData(fixture().input, loaded);
