@@ -1,4 +1,5 @@
-// Model files laid onto a small loaded profile, and read with their field data.
+// Model files laid onto a small loaded profile (the path that reads the field
+// data file again would design a filter per input).
 #include <string>
 
 #include "core/data/field_data.hpp"
@@ -25,7 +26,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     telvor::ProfileData p = loadedProfile();
     const std::string file = telvor::fuzz::scratchFile(".tvx", data, size);
     telvor::readModelFile(file, p, telvor::ModelFileKind::ModelData);
-    telvor::ProfileData empty;
-    telvor::readModelFile(file, empty, telvor::ModelFileKind::ProjectData);
     return 0;
 }

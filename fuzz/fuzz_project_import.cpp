@@ -1,8 +1,8 @@
-#include "core/data/profile_file.hpp"
+#include "core/data/project_import.hpp"
 #include "fuzz/fuzz_input.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     telvor::ProfileData p;
-    telvor::readProfileFile(telvor::OpenMode::FieldData, telvor::fuzz::scratchFile(".telpr", data, size), p);
+    telvor::readProjectImport(telvor::fuzz::scratchFile(".telpr", data, size), p);
     return 0;
 }
