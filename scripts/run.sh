@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the program and interprets the bundled sample profile headlessly:
+# Builds the program and opens the bundled sample profile in the desktop
+# program. Without a display it interprets the profile headlessly instead:
 # start models and model errors, inversion of every station, and pictures of
 # the observed pseudo-section and the inverted model section in out/.
 #   scripts/run.sh [PROFILE.tvd|MODEL.tvx|PROJECT.telpr]
@@ -12,6 +13,10 @@ cmake --build build -j "$(nproc)" --target telvor1d-cli telvor1d >/dev/null
 cli=build/cli/telvor1d-cli
 sample=${1:-examples/profile_reim.tvd}
 name=$(basename "${sample%.*}")
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${TELVOR_HEADLESS:-}" ]; then
+  exec build/app/telvor1d "$sample"
+fi
+
 mkdir -p out
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 
