@@ -85,6 +85,8 @@ void MainWindow::rebuildWindows() {
     session_.SelectStation(0, true);
 }
 
+int MainWindow::sectionWindowCount() const { return static_cast<int>(area_->subWindowList().size()); }
+
 void MainWindow::updateCaption() {
     const std::string& name = session_.profile().fileName;
     setWindowTitle(name.empty() ? QStringLiteral("Telvor1D")

@@ -21,6 +21,10 @@ public:
     // failure says "Error in data file" and keeps the open profile.
     bool openFile(const QString& fileName);
 
+    const Session& session() const { return session_; }
+    // Section windows of the open profile.
+    int sectionWindowCount() const;
+
     void misfitToShow(int station, double misfit) override;
     void statusText(int panel, const std::string& text) override;
 
