@@ -39,7 +39,7 @@ struct InvertOptions {
     int first = 0;             // 1-based; 0: from the first station
     int lateral = 0;           // 1.5D window size; 0: off
     int lateralLayers = 1;
-    bool lateralThickness = false;
+    bool lateralThickness = true;
     double weighPower = 1.0;
     bool shiftReduce = false;
     std::string alarm = "continue";
@@ -269,7 +269,8 @@ void addInvertCommand(CLI::App& app) {
         ->check(CLI::Range(0, 20));
     cmd->add_option("--lateral-layers", o->lateralLayers, "1.5D: top layers each neighbour fits freely")
         ->check(CLI::Range(1, 5));
-    cmd->add_flag("--lateral-thickness", o->lateralThickness, "1.5D: neighbours also fit their top thicknesses");
+    cmd->add_flag("--lateral-thickness,!--no-lateral-thickness", o->lateralThickness,
+                  "1.5D: neighbours also fit their top thicknesses (default) or not");
     cmd->add_option("--weigh-power", o->weighPower,
                     "1.5D: neighbours' data weighted by 1/(distance in stations + 1)^P (default 1)");
     cmd->add_flag("--shift-reduce", o->shiftReduce, "1.5D: a shift of component 1 per station");
