@@ -124,13 +124,7 @@ void ContourEngine::computeScales() {
     ScaleY = dY > 0 ? pictureHeight / dY : 1.0;
 }
 
-void ContourEngine::Triangulate() {
-    TriangleCount = 0;
-    Triangles.assign(1, TriangleRec{});
-    const int n = PointCount - 1;
-    if (n < 3) return;
-
-    computeExtents();
+void ContourEngine::applyScaleLimits(bool regularGrid) {
     ScaleRequest req;
     req.useUserLimits = UseUserLimits;
     req.userMin = UserMin;
@@ -138,12 +132,25 @@ void ContourEngine::Triangulate() {
     req.logScale = LogScale;
     req.dataMin = DataMin;
     req.dataMax = DataMax;
-    req.admissible = admissibleRanges;
+    if (regularGrid)
+        req.regularGrid = true;
+    else
+        req.admissible = admissibleRanges;
     const ScaleLimits lim = contourScaleLimits(req);
     ScaleMin = lim.scaleMin;
     ScaleMax = lim.scaleMax;
     UserMin = lim.userMin;
     UserMax = lim.userMax;
+}
+
+void ContourEngine::Triangulate() {
+    TriangleCount = 0;
+    Triangles.assign(1, TriangleRec{});
+    const int n = PointCount - 1;
+    if (n < 3) return;
+
+    computeExtents();
+    applyScaleLimits(false);
 
     const double dX = MaxX - MinX, dY = MaxY - MinY;
     computeScales();
@@ -268,19 +275,7 @@ void ContourEngine::BuildGrid(int columns, int rows) {
     if (columns < 2 || rows < 2 || static_cast<long long>(columns) * rows != PointCount - 1) return;
 
     computeExtents();
-    ScaleRequest req;
-    req.useUserLimits = UseUserLimits;
-    req.userMin = UserMin;
-    req.userMax = UserMax;
-    req.logScale = LogScale;
-    req.dataMin = DataMin;
-    req.dataMax = DataMax;
-    req.regularGrid = true;
-    const ScaleLimits lim = contourScaleLimits(req);
-    ScaleMin = lim.scaleMin;
-    ScaleMax = lim.scaleMax;
-    UserMin = lim.userMin;
-    UserMax = lim.userMax;
+    applyScaleLimits(true);
     computeScales();
 
     auto P = [rows](int c, int r) { return c * rows + r + 1; };

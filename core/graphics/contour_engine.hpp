@@ -108,6 +108,9 @@ public:
 
 private:
     void computeExtents();
+    // Scale limits of the data just measured; a regular grid skips the
+    // admissible ranges of scattered data.
+    void applyScaleLimits(bool regularGrid);
     void computeScales();
     void computeNeighbours();
     void bandsOf(const TriangleRec& t, std::vector<FilledPolygon>& out) const;
