@@ -46,7 +46,9 @@ public:
             window_.push_back(std::move(w));
             order.push_back(index);
         }
-        window_.push_back(WindowStation{current});
+        WindowStation own;
+        own.index = current;
+        window_.push_back(std::move(own));
         order.push_back(current);
         addLateralCopies(params_, order, current, set_.lateral);
         for (WindowStation& w : window_) {

@@ -192,8 +192,9 @@ TEST(LateralWindow, NeighbourSensitivityToTheCurrentStationsDeepLayersMatchesIts
         }
         if (params[q].station == current && params[q].layer >= 1) ++checked;
         // The current station's own top layer does not reach the neighbour.
-        if (params[q].station == current && params[q].layer < 1)
+        if (params[q].station == current && params[q].layer < 1) {
             for (int r = 0; r < J.cols; ++r) EXPECT_EQ(J(static_cast<int>(q), r), 0.0);
+        }
     }
     EXPECT_EQ(checked, 3);  // two resistivities and one thickness below the top layer
 }
