@@ -12,6 +12,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Extra digits of model values: with none, a thin layer of 0.15 m came back
+// as 0.2 and a saved inversion reopened with several times its model error.
+constexpr int ModelDigits = 6;
+
 // The file name part of a path written on any platform.
 std::string baseName(const std::string& path) {
     const auto slash = path.find_last_of("/\\");
@@ -147,18 +151,18 @@ std::string modelFileText(const ProfileData& profile) {
     for (const StationData& s : profile.stations) {
         out += "{\n" + s.name + '\n';
         for (int k = 0; k < ParamKindCount; ++k) {
-            out += joinNumbers(s.params[k], "", 0, true) + '\n';
-            out += joinPairs(s.limits[k], "", 0, true) + '\n';
-            out += joinPairs(s.bounds[k], "", 0, true) + '\n';
+            out += joinNumbers(s.params[k], "", ModelDigits, true) + '\n';
+            out += joinPairs(s.limits[k], "", ModelDigits, true) + '\n';
+            out += joinPairs(s.bounds[k], "", ModelDigits, true) + '\n';
             out += joinBooleans(s.fixed[k], "") + '\n';
         }
-        out += joinNumbers(s.thick, "", 0, true) + '\n';
-        out += joinPairs(s.thickLimits, "", 0, true) + '\n';
-        out += joinPairs(s.thickBounds, "", 0, true) + '\n';
+        out += joinNumbers(s.thick, "", ModelDigits, true) + '\n';
+        out += joinPairs(s.thickLimits, "", ModelDigits, true) + '\n';
+        out += joinPairs(s.thickBounds, "", ModelDigits, true) + '\n';
         out += joinBooleans(s.thickFixed, "") + '\n';
-        out += joinNumbers(s.depth, "", 0, true) + '\n';
-        out += joinPairs(s.depthLimits, "", 0, true) + '\n';
-        out += joinPairs(s.depthBounds, "", 0, true) + '\n';
+        out += joinNumbers(s.depth, "", ModelDigits, true) + '\n';
+        out += joinPairs(s.depthLimits, "", ModelDigits, true) + '\n';
+        out += joinPairs(s.depthBounds, "", ModelDigits, true) + '\n';
         out += joinBooleans(s.depthFixed, "") + '\n';
         out += "}\n";
     }

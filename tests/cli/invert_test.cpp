@@ -93,7 +93,7 @@ TEST(CliInvert, OneStationOfAModelFileAndRefusedArguments) {
     telvor::test::TempDir dir;
     const std::string out = dir.file("one.tvx");
     const CliRun r = runCli("invert " + example("profile_reim.tvx") + " -o " + out +
-                            " --station 3 --iterations 3 --style smooth");
+                            " --station 3 --iterations 3 --style standart");
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(tableRows(r.out), 1) << r.out;
     // The other stations keep the models of the file.

@@ -55,7 +55,7 @@ ProfileData savedProfile(const TempDir& dir) {
 
 }  // namespace
 
-TEST(ModelFile, RoundTripAtWrittenPrecision) {
+TEST(ModelFile, RoundTripKeepsModelValues) {
     TempDir dir;
     const ProfileData saved = savedProfile(dir);
     ProfileData p;
@@ -63,9 +63,11 @@ TEST(ModelFile, RoundTripAtWrittenPrecision) {
     ASSERT_TRUE(r.ok) << r.reason;
     ASSERT_EQ(p.stations.size(), 2u);
     const StationData& a = p.stations[0];
-    EXPECT_EQ(a.params[0], (arofdouble{12.3, 1000}));
-    EXPECT_EQ(a.thick, (arofdouble{0.01}));
-    EXPECT_EQ(a.depth, (arofdouble{0, 0.01}));
+    // Thin layers and odd values survive a save: a saved inversion reopens
+    // with the model error it had.
+    EXPECT_EQ(a.params[0], (arofdouble{12.34, 1000}));
+    EXPECT_EQ(a.thick, (arofdouble{0.012}));
+    EXPECT_EQ(a.depth, (arofdouble{0, 0.012}));
     const StationData& b = p.stations[1];
     EXPECT_EQ(b.params[1], (arofdouble{0, 0, 5}));
     EXPECT_EQ(b.fixed[0], (arofbool{false, true, false}));
@@ -75,6 +77,19 @@ TEST(ModelFile, RoundTripAtWrittenPrecision) {
     EXPECT_DOUBLE_EQ(b.z, 2.0);
     EXPECT_EQ(b.depth, (arofdouble{2, 5, 9}));
     EXPECT_EQ(b.observed[1][0], saved.stations[1].observed[1][0]);
+}
+
+TEST(ModelFile, ValuesKeepAtLeastSevenSignificantDigits) {
+    ProfileData p;
+    p.fileName = "/data/x.tvd";
+    p.stations.resize(1);
+    StationData& s = p.stations[0];
+    s.name = "S";
+    s.params = {arofdouble{123.456789, 0.0123456789}, arofdouble{1, 2}};
+    s.thick = {0.153456789};
+    const std::string text = modelFileText(p);
+    EXPECT_NE(text.find("\n123.4567890 0.01234568\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n0.1534568\n"), std::string::npos) << text;
 }
 
 TEST(ModelFile, FoundBesideTheModelFileWhenMoved) {
