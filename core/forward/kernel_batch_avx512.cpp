@@ -3,8 +3,13 @@
 
 #include "core/forward/kernel_batch.hpp"
 
+// clang has its own form of the per-function target.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx512f,avx512dq"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx512f,avx512dq")
+#endif
 
 namespace telvor::kernel_detail {
 namespace {
@@ -25,4 +30,8 @@ bool evaluateAvx512(const BatchArgs& args) { return evaluateBatch(args); }
 
 }  // namespace telvor::kernel_detail
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif

@@ -4,8 +4,13 @@
 #include "core/forward/kernel_batch.hpp"
 #include "core/forward/sensitivity_batch.hpp"
 
+// clang has its own form of the per-function target.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2,fma"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2,fma")
+#endif
 
 namespace telvor::sensitivity_detail {
 namespace {
@@ -31,4 +36,8 @@ bool evaluateAvx2(const BatchArgs& args) { return evaluateDerivatives(args); }
 
 }  // namespace telvor::sensitivity_detail
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
