@@ -9,27 +9,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/run_cli.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace {
 
-struct CliRun {
-    int status = -1;  // exit status
-    std::string out;
-};
-
-CliRun runCli(const std::string& args, bool withErrors = true) {
-    CliRun r;
-    const std::string cmd = std::string(TELVOR_CLI) + " " + args + (withErrors ? " 2>&1" : " 2>/dev/null");
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    while (fgets(buf.data(), buf.size(), p)) r.out += buf.data();
-    r.status = WEXITSTATUS(pclose(p));
-    return r;
-}
-
-std::string example(const char* name) { return std::string(TELVOR_EXAMPLES) + "/" + name; }
+using telvor::test::CliRun;
+using telvor::test::example;
+using telvor::test::runCli;
 
 TEST(CliAnalyse, AllThreeAnalysesAsJsonLeaveTheFileAlone) {
     const std::string input = example("profile_modphase.tvx");

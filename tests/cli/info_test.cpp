@@ -6,24 +6,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/run_cli.hpp"
+
 namespace {
 
-struct CliRun {
-    int status = -1;
-    std::string out;
-};
-
-// Runs the command-line tool with fixed, test-owned arguments.
-CliRun runCli(const std::string& args) {
-    CliRun r;
-    const std::string cmd = std::string(TELVOR_CLI) + " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    while (fgets(buf.data(), buf.size(), p)) r.out += buf.data();
-    r.status = pclose(p);
-    return r;
-}
+using telvor::test::CliRun;
+using telvor::test::example;
+using telvor::test::runCli;
 
 std::string data(const char* name) { return std::string(TELVOR_TEST_DATA) + "/" + name; }
 

@@ -10,27 +10,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/run_cli.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace {
 
-struct CliRun {
-    int status = -1;
-    std::string out;
-};
-
-CliRun runCli(const std::string& args) {
-    CliRun r;
-    const std::string cmd = std::string(TELVOR_CLI) + " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    while (fgets(buf.data(), buf.size(), p)) r.out += buf.data();
-    r.status = pclose(p);
-    return r;
-}
-
-std::string example(const char* name) { return std::string(TELVOR_EXAMPLES) + "/" + name; }
+using telvor::test::CliRun;
+using telvor::test::example;
+using telvor::test::runCli;
 
 // The model file without its first line (the path of its field data).
 std::string modelsOf(const std::string& file) {
@@ -160,7 +147,7 @@ TEST(CliInvert, AlarmStopEndsTheRunAtTheFirstBigErrorAndStillWritesTheFile) {
     const std::string out = dir.file("alarm.tvx");
     const CliRun r = runCli("invert " + example("profile_reim.tvd") + " -o " + out +
                             " --first 10 --iterations 1 --alarm stop --alarm-error 0.1");
-    EXPECT_EQ(WEXITSTATUS(r.status), 3) << r.out;
+    EXPECT_EQ(r.status, 3) << r.out;
     EXPECT_NE(r.out.find("Very big model error at station 10"), std::string::npos) << r.out;
     EXPECT_EQ(tableRows(r.out), 31) << r.out;
     int skipped = 0;
