@@ -3,26 +3,14 @@
 
 #include "core/forward/kernel_batch.hpp"
 #include "core/forward/sensitivity_batch.hpp"
+#include "core/forward/simd_target.hpp"
 
-// clang has its own form of the per-function target.
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2,fma"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2,fma")
-#endif
+TELVOR_TARGET_BEGIN("avx2,fma")
 
 namespace telvor::sensitivity_detail {
 namespace {
 
-constexpr int VW = 4;
-typedef double vd __attribute__((vector_size(32)));
-typedef long long vi __attribute__((vector_size(32)));
-
-inline vd vsqrt(vd x) { return (vd)_mm256_sqrt_pd((__m256d)x); }
-inline bool anyLane(vi m) { return _mm256_movemask_pd((__m256d)m) != 0; }
-inline bool allLanes(vi m) { return _mm256_movemask_pd((__m256d)m) == 0xf; }
-
+#include "core/forward/simd_lanes_avx2.inl"
 // The response kernel's primitives; its own batch body is not used here.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
@@ -36,8 +24,4 @@ bool evaluateAvx2(const BatchArgs& args) { return evaluateDerivatives(args); }
 
 }  // namespace telvor::sensitivity_detail
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+TELVOR_TARGET_END
