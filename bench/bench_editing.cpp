@@ -9,6 +9,7 @@
 #include <cmath>
 #include <random>
 
+#include "bench/bench_profile.hpp"
 #include "core/session/session.hpp"
 
 namespace telvor {
@@ -16,37 +17,10 @@ namespace {
 
 constexpr int StationCount = 2000;
 constexpr int LayerCount = 60;
-constexpr int FrequencyCount = 20;
 constexpr int OperationCount = 10000;
 
 ProfileData benchProfile() {
-    ProfileData p;
-    p.header = {0.0, 10.0, 20.0, 0.0};
-    for (int i = 0; i < FrequencyCount; ++i) {
-        const double f = 1e5 * std::pow(1e-3, static_cast<double>(i) / (FrequencyCount - 1));
-        p.periods.push_back(std::sqrt(1.0 / f));
-    }
-    p.freqParams = {arofdouble(FrequencyCount, 1.0), arofdouble(FrequencyCount, 8.0)};
-    for (int s = 0; s < StationCount; ++s) {
-        StationData st;
-        st.name = std::to_string(s + 1);
-        st.x = 5.0 * s;
-        for (int l = 0; l < LayerCount; ++l) {
-            st.params[0].push_back(20.0 * (1.0 + 0.5 * std::sin(0.7 * l + 0.01 * s)) * (l % 3 == 1 ? 0.2 : 3.0));
-            st.params[1].push_back(1.0 + (l % 4));
-            if (l + 1 < LayerCount) st.thick.push_back(1.0 + 0.4 * l);
-        }
-        DepthsFromThicknesses(st);
-        for (int k = 0; k < DataKindCount; ++k) {
-            st.observed[k].assign(1, arofdouble(FrequencyCount, 1e-3));
-            st.calculated[k].assign(1, arofdouble(FrequencyCount, 0.0));
-            st.weights[k].assign(1, arofdouble(FrequencyCount, 1.0));
-        }
-        st.dataPresent = {true, true, true};
-        st.paramPresent = {true, true};
-        p.stations.push_back(std::move(st));
-    }
-    return p;
+    return bench::benchProfile({.stations = StationCount, .layers = LayerCount, .observed = 1e-3});
 }
 
 // One of ten kinds of operation, on random layers of the current station.

@@ -14,37 +14,15 @@
 #include "core/forward/forward_model.hpp"
 #include "core/forward/station_forward.hpp"
 #include "core/forward/station_response.hpp"
+#include "bench/bench_profile.hpp"
 
 namespace telvor {
 namespace {
 
-constexpr int FrequencyCount = 20;
+using bench::FrequencyCount;
 
 ProfileData benchProfile(int stations, int layers) {
-    ProfileData p;
-    p.header = {0.0, 10.0, 20.0, 0.0};
-    for (int i = 0; i < FrequencyCount; ++i) {
-        const double f = 1e5 * std::pow(1e-3, static_cast<double>(i) / (FrequencyCount - 1));
-        p.periods.push_back(std::sqrt(1.0 / f));
-    }
-    p.freqParams = {arofdouble(FrequencyCount, 1.0), arofdouble(FrequencyCount, 8.0)};
-    for (int s = 0; s < stations; ++s) {
-        StationData st;
-        st.name = std::to_string(s + 1);
-        st.x = 5.0 * s;
-        for (int l = 0; l < layers; ++l) {
-            st.params[0].push_back(20.0 * (1.0 + 0.5 * std::sin(0.7 * l + 0.01 * s)) * (l % 3 == 1 ? 0.2 : 3.0));
-            st.params[1].push_back(1.0 + (l % 4));
-            if (l + 1 < layers) st.thick.push_back(1.0 + 0.4 * l);
-        }
-        for (int k = 0; k < DataKindCount; ++k) {
-            st.observed[k].assign(1, arofdouble(FrequencyCount, 1e-3));
-            st.weights[k].assign(1, arofdouble(FrequencyCount, 1.0));
-        }
-        st.dataPresent = {true, true, true};
-        p.stations.push_back(std::move(st));
-    }
-    return p;
+    return bench::benchProfile({.stations = stations, .layers = layers, .observed = 1e-3});
 }
 
 const ForwardModel& sharedModel() {

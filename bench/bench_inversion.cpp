@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <numeric>
 
+#include "bench/bench_profile.hpp"
 #include "core/forward/sensitivities.hpp"
 #include "core/forward/station_forward.hpp"
 #include "core/forward/station_response.hpp"
@@ -19,41 +20,13 @@
 namespace telvor {
 namespace {
 
-constexpr int FrequencyCount = 20;
+using bench::FrequencyCount;
 constexpr int Layers = 10;
 
 // Ground set-up, 100 kHz .. 100 Hz, and one station over a 10-layer earth
 // whose observations are its own response.
 ProfileData benchProfile() {
-    ProfileData p;
-    p.header = {0.0, 10.0, 20.0, 0.0};
-    for (int i = 0; i < FrequencyCount; ++i) {
-        const double f = 1e5 * std::pow(1e-3, static_cast<double>(i) / (FrequencyCount - 1));
-        p.periods.push_back(std::sqrt(1.0 / f));
-    }
-    p.freqParams = {arofdouble(FrequencyCount, 1.0), arofdouble(FrequencyCount, 8.0)};
-    StationData st;
-    st.name = "1";
-    for (int l = 0; l < Layers; ++l) {
-        st.params[0].push_back(20.0 * (1.0 + 0.5 * std::sin(0.7 * l)) * (l % 3 == 1 ? 0.2 : 3.0));
-        st.params[1].push_back(1.0 + (l % 4));
-        if (l + 1 < Layers) st.thick.push_back(1.0 + 0.4 * l);
-    }
-    for (int k = 0; k < DataKindCount; ++k) {
-        st.observed[k].assign(1, arofdouble(FrequencyCount, MissingValue));
-        st.calculated[k].assign(1, arofdouble(FrequencyCount, MissingValue));
-        st.weights[k].assign(1, arofdouble(FrequencyCount, 1.0));
-    }
-    st.dataPresent = {true, true, true};
-    st.paramPresent = {true, true};
-    for (int k = 0; k < ParamKindCount; ++k) {
-        st.bounds[k].assign(Layers, complex{});
-        st.fixed[k].assign(Layers, k == 1);
-    }
-    st.thickBounds.assign(Layers - 1, complex{});
-    st.thickFixed.assign(Layers - 1, false);
-    DepthsFromThicknesses(st);
-    p.stations.push_back(std::move(st));
+    ProfileData p = bench::benchProfile({.stations = 1, .layers = Layers, .spacing = 0.0, .fixPermittivity = true});
     ComputeStation(p, 0, false);
     StationData& s = p.stations[0];
     for (int k = 1; k <= 2; ++k) s.observed[k][0] = s.calculated[k][0];

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "bench/bench_profile.hpp"
 #include "core/forward/station_forward.hpp"
 #include "core/inversion/open_profile.hpp"
 #include "core/inversion/profile_inversion.hpp"
@@ -19,7 +20,7 @@
 namespace telvor {
 namespace {
 
-constexpr int FrequencyCount = 20;
+using bench::FrequencyCount;
 constexpr int Layers = 10;
 constexpr int Stations = 5;  // the middle one has two neighbours on each side
 constexpr int Middle = Stations / 2;
@@ -27,38 +28,12 @@ constexpr int Middle = Stations / 2;
 // Five stations over slowly changing 10-layer earths whose observations are
 // their own responses; each then starts a factor 2 off in every value.
 ProfileData benchProfile() {
-    ProfileData p;
-    p.header = {0.0, 10.0, 20.0, 0.0};
-    for (int i = 0; i < FrequencyCount; ++i) {
-        const double f = 1e5 * std::pow(1e-3, static_cast<double>(i) / (FrequencyCount - 1));
-        p.periods.push_back(std::sqrt(1.0 / f));
-    }
-    p.freqParams = {arofdouble(FrequencyCount, 1.0), arofdouble(FrequencyCount, 8.0)};
-    for (int i = 0; i < Stations; ++i) {
-        StationData st;
-        st.name = std::to_string(i + 1);
-        st.x = 10.0 * i;
-        for (int l = 0; l < Layers; ++l) {
-            st.params[0].push_back(20.0 * (1.0 + 0.5 * std::sin(0.7 * l + 0.2 * i)) * (l % 3 == 1 ? 0.2 : 3.0));
-            st.params[1].push_back(1.0 + (l % 4));
-            if (l + 1 < Layers) st.thick.push_back(1.0 + 0.4 * l + 0.1 * i);
-        }
-        for (int k = 0; k < DataKindCount; ++k) {
-            st.observed[k].assign(1, arofdouble(FrequencyCount, MissingValue));
-            st.calculated[k].assign(1, arofdouble(FrequencyCount, MissingValue));
-            st.weights[k].assign(1, arofdouble(FrequencyCount, 1.0));
-        }
-        st.dataPresent = {true, true, true};
-        st.paramPresent = {true, true};
-        for (int k = 0; k < ParamKindCount; ++k) {
-            st.bounds[k].assign(Layers, complex{});
-            st.fixed[k].assign(Layers, k == 1);
-        }
-        st.thickBounds.assign(Layers - 1, complex{});
-        st.thickFixed.assign(Layers - 1, false);
-        DepthsFromThicknesses(st);
-        p.stations.push_back(std::move(st));
-    }
+    ProfileData p = bench::benchProfile({.stations = Stations,
+                                         .layers = Layers,
+                                         .spacing = 10.0,
+                                         .phasePerStation = 0.2,
+                                         .thickPerStation = 0.1,
+                                         .fixPermittivity = true});
     computeAllStations(p, false, 1);
     for (StationData& s : p.stations) {
         for (int k = 1; k <= 2; ++k) s.observed[k][0] = s.calculated[k][0];
