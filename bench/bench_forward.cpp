@@ -13,6 +13,7 @@
 
 #include "core/forward/forward_model.hpp"
 #include "core/forward/station_forward.hpp"
+#include "core/forward/simd_target.hpp"
 #include "core/forward/station_response.hpp"
 #include "bench/bench_profile.hpp"
 
@@ -89,67 +90,27 @@ FloorInput floorInput() {
 }  // namespace
 }  // namespace telvor
 
-#pragma GCC push_options
-#pragma GCC target("avx512f,avx512dq")
+TELVOR_TARGET_BEGIN("avx512f,avx512dq")
 namespace floor512 {
 namespace {
-constexpr int VW = 8;
-typedef double vd __attribute__((vector_size(64)));
-typedef long long vi __attribute__((vector_size(64)));
 using telvor::complex;
-inline vd vsqrt(vd x) { return (vd)_mm512_mask_sqrt_pd((__m512d)x, 0xff, (__m512d)x); }
-inline bool anyLane(vi m) { return _mm512_test_epi64_mask((__m512i)m, (__m512i)m) != 0; }
-inline bool allLanes(vi m) { return _mm512_test_epi64_mask((__m512i)m, (__m512i)m) == 0xff; }
+#include "core/forward/simd_lanes_avx512.inl"
 #include "core/forward/kernel_simd.inl"
 }  // namespace
-double run(const telvor::FloorInput& in) {
-    vd acc{};
-    const int n = static_cast<int>(in.lambda2.size());
-    for (const complex& k : in.coeff)
-        for (int v = 0; v < n; v += VW) {
-            vd ur, ui, s, c;
-            vcsqrt(vload(in.lambda2.data() + v) + k.re, k.im, ur, ui);
-            const vd ex = vexp(vmax(-4.0 * ur, bcast(-80.0)));
-            vsincos(-4.0 * ui, s, c);
-            acc += ex * c + ex * s;
-        }
-    double sum = 0;
-    for (int i = 0; i < VW; ++i) sum += acc[i];
-    return sum;
-}
+#include "bench/floor_loop.inl"
 }  // namespace floor512
-#pragma GCC pop_options
+TELVOR_TARGET_END
 
-#pragma GCC push_options
-#pragma GCC target("avx2,fma")
+TELVOR_TARGET_BEGIN("avx2,fma")
 namespace floor256 {
 namespace {
-constexpr int VW = 4;
-typedef double vd __attribute__((vector_size(32)));
-typedef long long vi __attribute__((vector_size(32)));
 using telvor::complex;
-inline vd vsqrt(vd x) { return (vd)_mm256_sqrt_pd((__m256d)x); }
-inline bool anyLane(vi m) { return _mm256_movemask_pd((__m256d)m) != 0; }
-inline bool allLanes(vi m) { return _mm256_movemask_pd((__m256d)m) == 0xf; }
+#include "core/forward/simd_lanes_avx2.inl"
 #include "core/forward/kernel_simd.inl"
 }  // namespace
-double run(const telvor::FloorInput& in) {
-    vd acc{};
-    const int n = static_cast<int>(in.lambda2.size());
-    for (const complex& k : in.coeff)
-        for (int v = 0; v < n; v += VW) {
-            vd ur, ui, s, c;
-            vcsqrt(vload(in.lambda2.data() + v) + k.re, k.im, ur, ui);
-            const vd ex = vexp(vmax(-4.0 * ur, bcast(-80.0)));
-            vsincos(-4.0 * ui, s, c);
-            acc += ex * c + ex * s;
-        }
-    double sum = 0;
-    for (int i = 0; i < VW; ++i) sum += acc[i];
-    return sum;
-}
+#include "bench/floor_loop.inl"
 }  // namespace floor256
-#pragma GCC pop_options
+TELVOR_TARGET_END
 
 namespace telvor {
 namespace {

@@ -82,12 +82,7 @@ BENCHMARK(BM_InvertStation)->Unit(benchmark::kMillisecond);
 
 // The re/im example profile as `invert --jobs N` does it, start models built.
 void BM_InvertExampleProfile(benchmark::State& state) {
-    static ProfileData opened = [] {
-        ProfileData p;
-        const auto file = std::filesystem::path(__FILE__).parent_path().parent_path() / "examples" / "profile_reim.tvd";
-        openProfile(file.string(), p, StartModelSettings{}, {}, 1);
-        return p;
-    }();
+    const ProfileData& opened = bench::openedExample();
     if (opened.stations.empty()) {
         state.SkipWithError("examples/profile_reim.tvd not found");
         return;

@@ -4,9 +4,11 @@
 // smoothly varying layered earths.
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 #include "core/data/profile.hpp"
+#include "core/inversion/open_profile.hpp"
 
 namespace telvor::bench {
 
@@ -64,6 +66,18 @@ inline ProfileData benchProfile(const BenchEarth& e) {
         p.stations.push_back(std::move(st));
     }
     return p;
+}
+
+// The re/im example profile opened as the program opens it (start models
+// built, every station computed); empty when the file is not found.
+inline const ProfileData& openedExample() {
+    static const ProfileData opened = [] {
+        ProfileData p;
+        const auto file = std::filesystem::path(__FILE__).parent_path().parent_path() / "examples" / "profile_reim.tvd";
+        openProfile(file.string(), p, StartModelSettings{}, {}, 1);
+        return p;
+    }();
+    return opened;
 }
 
 }  // namespace telvor::bench

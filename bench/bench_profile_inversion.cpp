@@ -73,12 +73,7 @@ BENCHMARK(BM_InvertStationWindow)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMill
 // runs it: range(0) 0 "Previous station model", 1 the 1.5D window of 1 with
 // each station from its own model.
 void BM_ExampleProfileRun(benchmark::State& state) {
-    static ProfileData opened = [] {
-        ProfileData p;
-        const auto file = std::filesystem::path(__FILE__).parent_path().parent_path() / "examples" / "profile_reim.tvd";
-        openProfile(file.string(), p, StartModelSettings{}, {}, 1);
-        return p;
-    }();
+    const ProfileData& opened = bench::openedExample();
     if (opened.stations.empty()) {
         state.SkipWithError("examples/profile_reim.tvd not found");
         return;
