@@ -6,9 +6,12 @@
 
 namespace telvor {
 
+LayerSummaryTool::~LayerSummaryTool() { session_.removeObserver(this); }
+
 void LayerSummaryTool::takeCurrentStation() {
     const int s = session_.currentStation();
-    copy_ = session_.hasStation(s) ? session_.profile().stations[static_cast<std::size_t>(s)] : StationData{};
+    station_ = session_.hasStation(s) ? s : -1;
+    copy_ = station_ >= 0 ? session_.profile().stations[static_cast<std::size_t>(s)] : StationData{};
 }
 
 void LayerSummaryTool::summarize() {
@@ -16,6 +19,8 @@ void LayerSummaryTool::summarize() {
 }
 
 void LayerSummaryTool::open() {
+    session_.addObserver(this);
+    open_ = true;
     takeCurrentStation();
     if (parameter_ < 0) parameter_ = 0;
     if (level_ == 0.0) level_ = DefaultLevel;
@@ -47,7 +52,10 @@ void LayerSummaryTool::stepStation(int delta) {
 }
 
 bool LayerSummaryTool::apply() {
-    if (!session_.ApplySummary(summary_)) return false;
+    // The summary was made from station_'s model; never lay it on another.
+    if (station_ < 0 || station_ != session_.currentStation()) return false;
+    const LayerSummary summary = summary_;  // the refresh below retakes summary_
+    if (!session_.ApplySummary(summary)) return false;
     // Go on from the applied model, so a second Apply does not start again
     // from the model before the first.
     takeCurrentStation();
@@ -56,7 +64,26 @@ bool LayerSummaryTool::apply() {
 }
 
 void LayerSummaryTool::close() {
+    session_.removeObserver(this);
+    open_ = false;
     session_.RefreshStation(session_.currentStation(), true, false, true, false);
+}
+
+void LayerSummaryTool::currentStationChanged(int, int) {
+    takeCurrentStation();
+    summarize();
+}
+
+void LayerSummaryTool::stationModelChanged(const StationRefresh& refresh) {
+    // An edit elsewhere (table, chart, undo) makes the preview stale.
+    if (refresh.station != station_) return;
+    takeCurrentStation();
+    summarize();
+}
+
+void LayerSummaryTool::profileReplaced() {
+    takeCurrentStation();
+    summarize();
 }
 
 }  // namespace telvor

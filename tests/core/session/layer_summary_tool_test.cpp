@@ -82,6 +82,29 @@ TEST_F(SummaryToolTest, ATwoLayerStationCannotBeApplied) {
     EXPECT_EQ(session.undoHistory().inUse(), pushes);
 }
 
+TEST_F(SummaryToolTest, FollowsAStationChosenElsewhereAndAppliesOnlyWhatItPreviewed) {
+    tool.open();
+    const arofdouble station0 = st(0).params[0];
+    session.SelectStation(0);  // a chart or key, not the tool's own Left/Right
+    EXPECT_EQ(tool.station(), 0);
+    EXPECT_EQ(tool.copy().params[0], station0);
+    ASSERT_TRUE(tool.apply());
+    EXPECT_EQ(st(1).layerCount(), 10);  // the station first previewed is untouched
+    for (double rho : st(0).params[0]) EXPECT_LT(rho, 31.0);  // station 0's own values, not station 1's
+    EXPECT_EQ(tool.copy().params[0], st(0).params[0]);
+}
+
+TEST_F(SummaryToolTest, AnEditElsewhereRenewsThePreview) {
+    tool.open();
+    ASSERT_TRUE(session.ModelCommand(ModelCommandKind::Delete));
+    EXPECT_EQ(tool.copy().layerCount(), st(1).layerCount());
+    ASSERT_TRUE(session.Undo());
+    EXPECT_EQ(tool.copy().layerCount(), 10);
+    tool.close();
+    session.SelectStation(2);  // closed: no longer follows
+    EXPECT_EQ(tool.station(), 1);
+}
+
 TEST_F(SummaryToolTest, ClosingRefreshesWithoutRecomputing) {
     struct Seen : SessionObserver {
         bool rebuild = true;
