@@ -1,36 +1,105 @@
-// Desktop program entry: telvor1d [FILE] [--screenshot PICTURE.png]
+// Desktop program entry:
+//   telvor1d [FILE] [--station N] [--show setup|1.5d] [--screenshot OUT.png]
+// With --screenshot the program runs headless: it opens FILE at once, selects
+// station N, opens the named window, saves a picture of it (of the main window
+// when none is named) and exits; 0 on success, otherwise non-zero with the
+// reason on the error stream. It never asks and leaves the user's settings
+// alone.
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QTimer>
+#include <iostream>
 
+#include "app/shell/inversion15d_dialog.hpp"
 #include "app/shell/main_window.hpp"
+#include "app/shell/setup_window.hpp"
+
+namespace {
+
+int fail(const std::string& why) {
+    std::cerr << "telvor1d: " << why << '\n';
+    return 2;
+}
+
+// Station N (1 = the first) and the named window, after FILE was opened.
+bool applyRequests(telvor::app::TMainForm& window, int station, const QString& show, std::string& why) {
+    if (station > 0) {
+        if (!window.session().hasStation(station - 1)) {
+            why = "there is no station " + std::to_string(station) + " (the profile has " +
+                  std::to_string(window.session().stationCount()) + ")";
+            return false;
+        }
+        window.session().SelectStation(station - 1);
+    }
+    if (show == "setup") window.showSetup();
+    if (show == "1.5d") {
+        window.showSetup();
+        window.lateralDialog()->fill();
+        window.lateralDialog()->show();
+    }
+    return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Telvor1d");
     QApplication::setOrganizationName("Telvor1d");
+    QApplication::setApplicationVersion(TELVOR_VERSION);
 
     QCommandLineParser parser;
     parser.setApplicationDescription("Interpretation of near-field frequency-domain EM soundings");
     parser.addHelpOption();
-    parser.addPositionalArgument("file", "Field data (.tvd), model (.tvx) or project (.telpr) file to open");
-    const QCommandLineOption screenshot("screenshot", "Save a picture of the main window after opening FILE and exit",
-                                        "picture");
+    parser.addVersionOption();
+    parser.addPositionalArgument("file", "Field data (.tvd) or project (.tvx) file to open");
+    const QCommandLineOption station("station", "Make station N current (1 = the first)", "N");
+    const QCommandLineOption show("show", "Open a window: setup or 1.5d", "window");
+    const QCommandLineOption screenshot("screenshot",
+                                        "Save a picture of the window as PNG and exit, without asking anything",
+                                        "OUT.png");
+    parser.addOption(station);
+    parser.addOption(show);
     parser.addOption(screenshot);
     parser.process(app);
 
-    telvor::app::MainWindow window;
-    window.show();
     const QStringList files = parser.positionalArguments();
+    const QString file = files.isEmpty() ? QString() : files.first();
+    const QString shown = parser.value(show).toLower();
+    if (!shown.isEmpty() && shown != "setup" && shown != "1.5d")
+        return fail("unknown window \"" + shown.toStdString() + "\" (setup or 1.5d)");
+    int stationNumber = 0;
+    if (parser.isSet(station)) {
+        bool ok = false;
+        stationNumber = parser.value(station).toInt(&ok);
+        if (!ok || stationNumber < 1) return fail("--station needs a station number from 1");
+    }
+
     const QString picture = parser.value(screenshot);
-    // The file is opened once the window is up, so progress shows in it.
-    QTimer::singleShot(0, &window, [&]() {
-        const bool opened = files.isEmpty() || window.openFile(files.first());
-        if (!picture.isEmpty()) {
-            QApplication::processEvents();
-            const bool saved = window.grab().save(picture);
-            QApplication::exit(opened && saved ? 0 : 1);
-        }
-    });
+    if (!picture.isEmpty()) {
+        telvor::app::TMainForm window(true);
+        window.show();
+        QApplication::processEvents();
+        if (!file.isEmpty() && !window.openStartFile(file))
+            return fail("cannot open " + file.toStdString() + ": " + window.lastOpenError().toStdString());
+        std::string why;
+        if (!applyRequests(window, stationNumber, shown, why)) return fail(why);
+        QApplication::processEvents();
+        QWidget* target = &window;
+        if (shown == "setup") target = window.setupWindow();
+        if (shown == "1.5d") target = window.lateralDialog();
+        if (!target->grab().save(picture)) return fail("cannot write the picture " + picture.toStdString());
+        return 0;
+    }
+
+    telvor::app::TMainForm window;
+    window.showMaximized();
+    if (!file.isEmpty()) window.setStartFile(file);
+    if (stationNumber > 0 || !shown.isEmpty()) {
+        QObject::connect(&window, &telvor::app::TMainForm::startFileDone, &window, [&](bool) {
+            std::string why;
+            if (!applyRequests(window, stationNumber, shown, why)) std::cerr << "telvor1d: " << why << '\n';
+        });
+    }
     return app.exec();
 }

@@ -71,6 +71,7 @@ constexpr std::array keys{
     SettingKey{"es", TELVOR_FIELD(focusThreshold), r::Threshold},
     SettingKey{"L2eps", TELVOR_FIELD(l2Eps)},
     SettingKey{"RobustWeights", TELVOR_FIELD(robustWeights)},
+    SettingKey{"UpdateAddress", TELVOR_FIELD(updateAddress)},
 };
 
 #undef TELVOR_FIELD

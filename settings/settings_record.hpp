@@ -97,6 +97,7 @@ struct Settings {
     int labelFontSize = 7;
     int legendFontSize = 10;
     double alarmError = 50.0;  // misfit in percent shown as an alarm
+    std::string updateAddress;  // https address of the update archive; empty: no update check
 
     // --- Inversion -----------------------------------------------------------
     int inversionMode = 0;

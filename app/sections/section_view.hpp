@@ -1,6 +1,7 @@
 #pragma once
 // A section drawn from the open profile: the pseudo-section of a data kind or
 // the model section of a layer parameter, repainted when the session changes.
+// Keys go to the session as in every plot window (Esc, Space, arrows, C P S D M).
 
 #include <QWidget>
 
@@ -18,6 +19,7 @@ public:
     SectionView(Session& session, Kind kind, QWidget* parent = nullptr);
     ~SectionView() override;
 
+    Kind kind() const { return kind_; }
     render::PseudoSectionRequest& pseudoRequest() { return pseudo_; }
     render::ModelSectionRequest& modelRequest() { return model_; }
 
@@ -27,6 +29,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     Session& session_;

@@ -1,45 +1,333 @@
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QMessageBox>
-#include <QTimer>
+#include <QAction>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
 
-#include "app/shell/main_window.hpp"
+#include "app/sections/section_view.hpp"
+#include "app/shell/desktop_services.hpp"
+#include "app_test_support.hpp"
 
+namespace telvor::test {
 namespace {
 
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "app_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+using app::TMainForm;
+using Command = TMainForm::Command;
+
+// Commands that need an open profile.
+constexpr Command ProfileCommands[] = {Command::Split, Command::Merge, Command::Delete, Command::Invert,
+                                       Command::Copy,  Command::Paste, Command::Undo,   Command::SaveData};
+
+void expectCommandsEnabled(const TMainForm& w, bool enabled) {
+    for (Command c : ProfileCommands) EXPECT_EQ(w.toolButton(c)->isEnabled(), enabled) << static_cast<int>(c);
+    EXPECT_EQ(w.action(Command::SaveData)->isEnabled(), enabled);
+    EXPECT_TRUE(w.toolButton(Command::OpenData)->isEnabled());
+    EXPECT_TRUE(w.toolButton(Command::ProgramSetup)->isEnabled());
 }
 
-std::string example(const char* name) { return std::string(TELVOR_EXAMPLES) + "/" + name; }
+class MainWindowTest : public ::testing::Test, public ShellFixture {};
+
+TEST_F(MainWindowTest, StartsEmptyWithTheProfileCommandsDisabled) {
+    auto w = window();
+    EXPECT_EQ(w->windowTitle(), "Telvor1d");
+    expectCommandsEnabled(*w, false);
+    EXPECT_FALSE(w->action(Command::EditData)->isEnabled());
+    EXPECT_EQ(w->sectionWindowCount(), 0);
+}
+
+// The command-line file: which ones open at start.
+struct StartCase {
+    const char* file;
+    bool opens;
+    int stations;
+};
+
+TEST_F(MainWindowTest, CommandLineFileSetsCaptionAndEnablesCommands) {
+    const StartCase cases[] = {
+        {"profile_reim.tvd", true, 40},
+        {"profile_reim.tvx", true, 40},
+        {"small.telpr", false, 0},  // imported projects are not opened at start
+    };
+    for (const StartCase& c : cases) {
+        SCOPED_TRACE(c.file);
+        auto w = window();
+        const QString file = QString(c.file).endsWith(".telpr") ? testData(c.file) : example(c.file);
+        EXPECT_EQ(w->openStartFile(file), c.opens);
+        EXPECT_EQ(w->session().stationCount(), c.stations);
+        EXPECT_EQ(w->windowTitle(), c.opens ? "Telvor1d [" + QFileInfo(file).absoluteFilePath() + "]" : "Telvor1d");
+        expectCommandsEnabled(*w, c.opens);
+        EXPECT_EQ(w->action(Command::EditData)->isEnabled(), c.opens);
+    }
+}
+
+TEST_F(MainWindowTest, CommandLineFileOpensAtTheFirstTickAndJoinsTheRecentFiles) {
+    auto w = window();
+    w->setStartFile(example("profile_reim.tvd"));
+    QSignalSpy done(w.get(), &TMainForm::startFileDone);
+    ASSERT_TRUE(done.wait(5000));
+    EXPECT_TRUE(done.first().first().toBool());
+    EXPECT_EQ(w->session().stationCount(), 40);
+    EXPECT_EQ(app::RecentFiles().files().value(0), QFileInfo(example("profile_reim.tvd")).absoluteFilePath());
+    EXPECT_EQ(w->recentMenu()->actions().size(), 1);
+}
+
+TEST_F(MainWindowTest, FailedOpenSaysSoAndKeepsCaptionWindowsAndProfile) {
+    auto w = window();
+    ASSERT_TRUE(w->openFile(example("profile_reim.tvd")));
+    const QString caption = w->windowTitle();
+    const std::string before = w->session().profile().fileName;
+    for (const QString& bad : {example("wells_reim.crt"), qs(dir.write("empty.tvd", "")),
+                               qs(dir.file("missing.tvd"))}) {
+        SCOPED_TRACE(bad.toStdString());
+        said.warned.clear();
+        EXPECT_FALSE(w->openFile(bad));
+        EXPECT_EQ(said.warned, QStringList{"Error in data file"});
+        EXPECT_FALSE(w->lastOpenError().isEmpty());
+        EXPECT_EQ(w->windowTitle(), caption);
+        EXPECT_EQ(w->sectionWindowCount(), 2);
+        EXPECT_EQ(w->session().stationCount(), 40);
+        EXPECT_EQ(w->session().profile().fileName, before);
+        expectCommandsEnabled(*w, true);
+    }
+}
+
+// The open dialog's filter decides the mode.
+struct FilterCase {
+    const char* file;
+    int filter;
+    bool opens;
+};
+
+TEST_F(MainWindowTest, OpenFilterDecidesWhetherAndHowAFileOpens) {
+    const FilterCase cases[] = {
+        {"profile_reim.tvd", 0, true},  {"profile_reim.tvd", 1, true},  // field data under any filter
+        {"profile_reim.tvx", 0, false},                                  // a model file is not field data
+        {"profile_reim.tvx", 1, true},  {"profile_reim.tvx", 2, true},
+    };
+    for (const FilterCase& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " under filter " + std::to_string(c.filter));
+        auto w = window();
+        if (c.filter == 2) {
+            ASSERT_TRUE(w->openFile(example("profile_reim.tvd")));  // models go onto a profile
+        }
+        const QString before = w->windowTitle();
+        EXPECT_EQ(w->openChosen(example(c.file), c.filter), c.opens);
+        EXPECT_EQ(w->windowTitle(), c.opens ? "Telvor1d [" + QFileInfo(example(c.file)).absoluteFilePath() + "]" : before);
+        EXPECT_TRUE(said.warned.isEmpty());
+    }
+}
+
+TEST(OpenChoice, ModesByExtensionAndFilter) {
+    struct Case {
+        const char* file;
+        int filter;
+        std::optional<OpenMode> mode;
+    } cases[] = {
+        {"a.tvd", 0, OpenMode::FieldData},   {"a.TVD", 2, OpenMode::FieldData},
+        {"a.telpr", 1, OpenMode::FieldData}, {"a.tvx", 0, std::nullopt},
+        {"a.tvx", 1, OpenMode::ProjectModel}, {"a.Tvx", 2, OpenMode::ModelOnly},
+        {"a.crt", 0, std::nullopt},          {"a", 1, std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(app::openModeForChoice(c.file, c.filter), c.mode) << c.file << c.filter;
+    EXPECT_EQ(app::openModeForStart("x/a.telpr"), std::nullopt);
+    EXPECT_EQ(app::openModeForStart("x/a.tvx"), OpenMode::ProjectModel);
+}
+
+TEST(SaveChoice, OfferedNameIsCutBeforeTheFirstPointOfTheFileName) {
+    EXPECT_EQ(app::offeredSaveName("/data/line1.v2.tvd"), "/data/line1");
+    EXPECT_EQ(app::offeredSaveName("/data.2024/line1.tvd"), "/data.2024/line1");
+    EXPECT_EQ(app::withExtension("/data.2024/line1", ".tvx"), "/data.2024/line1.tvx");
+    EXPECT_EQ(app::withExtension("/d/line1.tvd", ".dat"), "/d/line1.dat");
+}
+
+TEST_F(MainWindowTest, RecentFilesKeepTheLastSixNewestFirst) {
+    app::RecentFiles recent;
+    for (int i = 0; i < 8; ++i) recent.add(dir.file("f" + std::to_string(i) + ".tvd").c_str());
+    recent.add(dir.file("f3.tvd").c_str());
+    const QStringList files = recent.files();
+    ASSERT_EQ(files.size(), 6);
+    EXPECT_TRUE(files[0].endsWith("f3.tvd"));
+    EXPECT_TRUE(files[1].endsWith("f7.tvd"));
+    EXPECT_EQ(files.filter("f3.tvd").size(), 1);
+}
+
+TEST_F(MainWindowTest, LayoutItemsAreCaptionedAndTheCurrentOneIsChecked) {
+    auto w = window();
+    QStringList captions;
+    for (QAction* a : w->layoutActions()) captions << a->text();
+    EXPECT_EQ(captions, (QStringList{"Telvor \"Standart\"", "Telvor \"Interpretation\"", "Telvor \"Profi\"",
+                                     "Telvor \"Vision\""}));
+    w->layoutActions()[1]->trigger();
+    EXPECT_EQ(w->settings().programStyle, 2);
+    emit w->windowMenu()->aboutToShow();
+    for (QAction* a : w->layoutActions()) EXPECT_EQ(a->isChecked(), a->data().toInt() == 2) << a->text().toStdString();
+}
+
+TEST_F(MainWindowTest, StatusBarHasSixPanelsWithTheModelErrorOfTheCurrentStation) {
+    auto w = window();
+    ASSERT_TRUE(w->openFile(example("profile_reim.tvd")));
+    const int widths[] = {20, 200, 90, 90, 18};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(w->statusPanel(i)->width(), widths[i]) << i;
+    EXPECT_EQ(w->statusPanel(2)->text(), "Model error, %");
+    EXPECT_EQ(w->statusPanel(3)->text(), qs(misfitText(w->session().profile().stations[0].misfit)));
+    EXPECT_TRUE(w->statusPanel(5)->text().startsWith("Station: "));
+}
+
+// Paste with the left button goes into the current station, with the right
+// one into it and every following station.
+TEST_F(MainWindowTest, PasteButtonLeftIntoCurrentRightIntoFollowing) {
+    struct Case {
+        Qt::MouseButton button;
+        int lastChanged;
+    } cases[] = {{Qt::LeftButton, 5}, {Qt::RightButton, 39}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button == Qt::LeftButton ? "left" : "right");
+        auto w = window();
+        w->show();
+        ASSERT_TRUE(w->openFile(example("profile_reim.tvd")));
+        Session& s = w->session();
+        ASSERT_EQ(s.currentStation(), 0);
+        QTest::mouseClick(w->toolButton(Command::Split), Qt::LeftButton);
+        QTest::mouseClick(w->toolButton(Command::Split), Qt::LeftButton);
+        QTest::mouseClick(w->toolButton(Command::Copy), Qt::LeftButton);
+        const arofdouble copied = s.profile().stations[0].params[0];
+        ASSERT_TRUE(s.SelectStation(5));
+        QTest::mouseClick(w->toolButton(Command::Paste), c.button);
+        for (int i = 1; i < 40; ++i) {
+            const bool changed = i >= 5 && i <= c.lastChanged;
+            EXPECT_EQ(s.profile().stations[i].params[0] == copied, changed) << "station " << i;
+        }
+    }
+}
+
+TEST_F(MainWindowTest, LayerButtonsEditTheCurrentStationAndUndoStepsBack) {
+    auto w = window();
+    w->show();
+    ASSERT_TRUE(w->openFile(example("profile_reim.tvd")));
+    const StationData& st = w->session().profile().stations[0];
+    const int layers = st.layerCount();
+    QTest::mouseClick(w->toolButton(Command::Split), Qt::LeftButton);
+    EXPECT_EQ(st.layerCount(), layers + 1);
+    QTest::mouseClick(w->toolButton(Command::Merge), Qt::LeftButton);
+    QTest::mouseClick(w->toolButton(Command::Delete), Qt::LeftButton);
+    EXPECT_EQ(st.layerCount(), layers - 1);
+    QTest::mouseClick(w->toolButton(Command::Undo), Qt::LeftButton);
+    EXPECT_EQ(st.layerCount(), layers);
+}
+
+// Presses Esc in the section window once the inversion has changed the model.
+class EscapeAfterFirstIteration : public SessionObserver {
+public:
+    EscapeAfterFirstIteration(Session& s, QWidget* target) : session_(s), target_(target) { s.addObserver(this); }
+    ~EscapeAfterFirstIteration() override { session_.removeObserver(this); }
+    void stationModelChanged(const StationRefresh&) override {
+        if (pressed_) return;
+        pressed_ = true;
+        QTest::keyClick(target_, Qt::Key_Escape);
+    }
+    bool pressed() const { return pressed_; }
+
+private:
+    Session& session_;
+    QWidget* target_;
+    bool pressed_ = false;
+};
+
+TEST_F(MainWindowTest, EscStopsFastInversionKeepingTheBestModelAndOneUndoRestoresTheModelBefore) {
+    auto w = window();
+    w->show();
+    ASSERT_TRUE(w->openFile(example("profile_reim.tvd")));
+    Session& s = w->session();
+    ASSERT_TRUE(s.SelectStation(3));
+    const StationData& st = s.profile().stations[3];
+    const arofdouble paramsBefore = st.params[0];
+    const arofdouble thickBefore = st.thick;
+    const double misfitBefore = st.misfit;
+    w->settings().maxIterations = 300;
+
+    auto* section = w->findChild<app::SectionView*>();
+    ASSERT_NE(section, nullptr);
+    EscapeAfterFirstIteration escape(s, section);
+    QTest::mouseClick(w->toolButton(Command::Invert), Qt::LeftButton);
+    ASSERT_TRUE(escape.pressed());
+    EXPECT_FALSE(w->inversionRunning());
+    EXPECT_TRUE(s.stopRequested());
+    EXPECT_EQ(s.currentStation(), 3);
+    EXPECT_NE(st.params[0], paramsBefore);  // the best model met stays
+    EXPECT_LE(st.misfit, misfitBefore);
+    EXPECT_TRUE(w->toolButton(Command::Invert)->isEnabled());
+
+    QTest::mouseClick(w->toolButton(Command::Undo), Qt::LeftButton);
+    EXPECT_EQ(st.params[0], paramsBefore);
+    EXPECT_EQ(st.thick, thickBefore);
+}
+
+TEST_F(MainWindowTest, RightButtonOnTheLastStationInvertsThatStationAlone) {
+    auto w = window();
+    w->show();
+    ASSERT_TRUE(w->openFile(example("profile_reim.tvd")));
+    Session& s = w->session();
+    w->settings().maxIterations = 3;
+    w->settings().profileInversionStyle = 1;  // treated as the station's own model for one station
+    ASSERT_TRUE(s.SelectStation(39));
+    const arofdouble other = s.profile().stations[38].params[0];
+    const double before = s.profile().stations[39].misfit;
+    QTest::mouseClick(w->toolButton(Command::Invert), Qt::RightButton);
+    EXPECT_EQ(s.currentStation(), 39);
+    EXPECT_EQ(s.profile().stations[38].params[0], other);
+    EXPECT_LT(s.profile().stations[39].misfit, before);
+}
+
+TEST_F(MainWindowTest, ProfileInversionWalksToTheLastStation) {
+    auto w = window();
+    w->show();
+    ASSERT_TRUE(w->openFile(example("profile_reim.tvd")));
+    Session& s = w->session();
+    w->settings().maxIterations = 3;
+    w->settings().alarmError = 100;
+    ASSERT_TRUE(s.SelectStation(36));
+    QTest::mouseClick(w->toolButton(Command::Invert), Qt::RightButton);
+    EXPECT_EQ(s.currentStation(), 39);
+    EXPECT_TRUE(said.asked.isEmpty());
+}
+
+TEST_F(MainWindowTest, UpdateCheckWithoutAnAddressSaysSo) {
+    auto w = window();
+    w->action(Command::CheckUpdates)->trigger();
+    EXPECT_EQ(said.informed, QStringList{"No update address is set"});
+    said.informed.clear();
+    w->settings().updateAddress = "http://example.org/telvor.zip";
+    w->action(Command::CheckUpdates)->trigger();
+    EXPECT_TRUE(said.informed.isEmpty());
+    EXPECT_EQ(said.warned, QStringList{"The update address must start with https://"});
+}
+
+TEST(UpdateCheck, ArchiveDatesComparedByYearMonthDay) {
+    EXPECT_TRUE(app::isNewerRelease(QDate(2026, 3, 2), QDate(2026, 3, 1)));
+    EXPECT_FALSE(app::isNewerRelease(QDate(2026, 3, 1), QDate(2026, 3, 1)));
+    EXPECT_FALSE(app::isNewerRelease(QDate(2025, 12, 31), QDate(2026, 1, 1)));
+    EXPECT_FALSE(app::isNewerRelease(QDate(), QDate(2026, 1, 1)));
+}
+
+TEST_F(MainWindowTest, SaveKindsWriteTheirFiles) {
+    auto w = window();
+    const QString data = copyExample("profile_reim.tvd", "line1.tvd");
+    ASSERT_TRUE(w->openFile(data));
+    const QString stem = qs(dir.file("out"));
+    EXPECT_TRUE(w->saveAs(stem + ".xyz", app::SaveKind::Project));
+    EXPECT_TRUE(w->saveAs(stem, app::SaveKind::FieldData));
+    EXPECT_TRUE(w->saveAs(stem, app::SaveKind::Grid));
+    EXPECT_TRUE(w->saveAs(stem + ".sec", app::SaveKind::Section));
+    for (const char* name : {"out.tvx", "out.tvd", "out.dat", "outResistivity.sec", "outResistivity.svg"})
+        EXPECT_TRUE(QFileInfo::exists(qs(dir.file(name)))) << name;
+    EXPECT_TRUE(said.warned.isEmpty());
+}
 
 }  // namespace
-
-TEST(MainWindow, OpensAProfileAndKeepsItWhenTheNextFileIsBad) {
-    application();
-    telvor::app::MainWindow w;
-    ASSERT_TRUE(w.openFile(QString::fromStdString(example("profile_reim.tvd"))));
-    EXPECT_EQ(w.session().stationCount(), 40);
-    EXPECT_EQ(w.sectionWindowCount(), 2);
-    EXPECT_EQ(w.session().currentStation(), 0);
-    EXPECT_TRUE(w.windowTitle().contains("profile_reim.tvd"));
-
-    // The failure message is closed as soon as it shows.
-    QString shown;
-    QTimer::singleShot(0, [&]() {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            shown = box->text();
-            box->accept();
-        }
-    });
-    EXPECT_FALSE(w.openFile(QString::fromStdString(example("wells_reim.crt"))));
-    EXPECT_EQ(shown, "Error in data file");
-    EXPECT_EQ(w.session().stationCount(), 40);
-    EXPECT_EQ(w.sectionWindowCount(), 2);
-    EXPECT_TRUE(w.windowTitle().contains("profile_reim.tvd"));
-}
+}  // namespace telvor::test

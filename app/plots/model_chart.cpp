@@ -1,0 +1,906 @@
+#include "app/plots/model_chart.hpp"
+
+#include <QMenu>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QSettings>
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/plots/plot_keys.hpp"
+#include "core/util/text.hpp"
+#include "settings/settings_file.hpp"
+
+namespace telvor::app {
+
+namespace {
+
+constexpr int StairWidth = 3;
+
+QString numberText(double v) { return QString::fromStdString(formatNumber(2, true, v)); }
+
+// Extent of positive values on a logarithmic axis, of all on a linear one.
+bool extendRange(QCPRange& r, bool& any, double lo, double hi) {
+    if (!std::isfinite(lo) || !std::isfinite(hi)) return any;
+    if (!any) {
+        r = QCPRange(lo, hi);
+        any = true;
+    } else {
+        r.lower = std::min(r.lower, lo);
+        r.upper = std::max(r.upper, hi);
+    }
+    return any;
+}
+
+// A margin around a range, so the first and last steps stay visible and
+// a flat range still spans something.
+QCPRange padded(QCPRange r, bool log, double fraction) {
+    if (log) {
+        if (r.lower <= 0) r.lower = r.upper > 0 ? r.upper / 1e3 : 1e-3;
+        if (r.upper <= r.lower) r.upper = r.lower * 10.0;
+        const double span = std::log10(r.upper / r.lower);
+        const double pad = std::max(span * fraction, 0.15);
+        return QCPRange(r.lower / std::pow(10.0, pad), r.upper * std::pow(10.0, pad));
+    }
+    double span = r.upper - r.lower;
+    if (span <= 0) span = std::max(std::abs(r.upper), 1.0);
+    return QCPRange(r.lower - span * fraction, r.upper + span * fraction);
+}
+
+void setAxisScale(QCPAxis* a, bool log, double linearStep) {
+    if (log) {
+        a->setScaleType(QCPAxis::stLogarithmic);
+        auto t = QSharedPointer<QCPAxisTickerLog>::create();
+        t->setSubTickCount(8);
+        a->setTicker(t);
+        a->setNumberFormat(QStringLiteral("gb"));
+        a->setNumberPrecision(0);
+    } else {
+        a->setScaleType(QCPAxis::stLinear);
+        auto t = QSharedPointer<QCPAxisTickerFixed>::create();
+        t->setTickStep(linearStep > 0 ? linearStep : 0.5);
+        t->setScaleStrategy(QCPAxisTickerFixed::ssMultiples);
+        a->setTicker(t);
+        a->setNumberFormat(QStringLiteral("g"));
+        a->setNumberPrecision(3);
+    }
+}
+
+}  // namespace
+
+TModelChart::TModelChart(Session& session, std::shared_ptr<ChartOptions> options, int position, QWidget* parent)
+    : QCustomPlot(parent), session_(session), options_(std::move(options)), position_(position) {
+    if (!options_) options_ = std::make_shared<ChartOptions>();
+    resize(783, 324);
+    setMinimumSize(160, 120);
+    setBackground(Qt::white);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setSelectionRectMode(QCP::srmZoom);
+    axisRect()->setRangeZoomAxes({xAxis, xAxis2, yAxis, yAxis2});
+    setNoAntialiasingOnDrag(true);
+
+    plotLayout()->insertRow(0);
+    title_ = new QCPTextElement(this, QString(), QFont(options_->fontName, options_->legendFontSize, QFont::Bold));
+    plotLayout()->addElement(0, 0, title_);
+    connect(title_, &QCPTextElement::clicked, this, [this] {
+        if (session_.hasStation(station_)) session_.SelectStation(station_);
+    });
+    // The staircases end at the plot edges, wherever the axis goes.
+    connect(xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this, [this] { extendStaircases(); });
+
+    if (position_ == 0) readSettings();
+    setupAxes();
+    buildWeightMenu();
+    buildContextMenu();
+    session_.addObserver(this);
+}
+
+TModelChart::~TModelChart() {
+    session_.removeObserver(this);
+    if (position_ == 0) writeSettings();
+}
+
+const StationData* TModelChart::stationData() const {
+    return session_.hasStation(station_) ? &session_.profile().stations[static_cast<std::size_t>(station_)] : nullptr;
+}
+
+QCPGraph* TModelChart::observedGraph(int side, int curve) const {
+    const auto& v = observed_[static_cast<std::size_t>(side)];
+    return curve >= 0 && curve < static_cast<int>(v.size()) ? v[static_cast<std::size_t>(curve)].graph : nullptr;
+}
+QCPGraph* TModelChart::calculatedGraph(int side, int curve) const {
+    const auto& v = calculated_[static_cast<std::size_t>(side)];
+    return curve >= 0 && curve < static_cast<int>(v.size()) ? v[static_cast<std::size_t>(curve)].graph : nullptr;
+}
+QCPErrorBars* TModelChart::errorBars(int side, int curve) const {
+    const auto& v = observed_[static_cast<std::size_t>(side)];
+    return curve >= 0 && curve < static_cast<int>(v.size()) ? v[static_cast<std::size_t>(curve)].bars : nullptr;
+}
+
+void TModelChart::setupAxes() {
+    const ChartOptions& o = *options_;
+    const QFont labelFont(o.fontName, std::max(o.labelFontSize, 8));
+    const QFont titleFont(o.fontName, o.legendFontSize);
+    for (QCPAxis* a : {xAxis, xAxis2, yAxis, yAxis2}) {
+        a->setTickLabelFont(labelFont);
+        a->setLabelFont(titleFont);
+        a->grid()->setVisible(false);
+        a->grid()->setSubGridVisible(false);
+    }
+    setAxisScale(xAxis, true, o.linearAxisStep);
+    setAxisScale(xAxis2, true, o.linearAxisStep);
+    xAxis->setLabel(tr("h, m"));
+    xAxis2->setVisible(!o.CurvesOnBottomAxis);
+    xAxis2->setTickLabels(true);
+    xAxis2->setLabel(o.CurvesOnBottomAxis ? QString() : tr("√T, s½"));
+    const ProfileData& p = session_.profile();
+    for (int side = 0; side < 2; ++side) {
+        QCPAxis* a = sideAxis(side);
+        const QColor c = side == 0 ? QColor(Qt::red) : QColor(Qt::blue);
+        QPen pen(c);
+        a->setBasePen(pen);
+        a->setTickPen(pen);
+        a->setSubTickPen(pen);
+        a->setTickLabelColor(c);
+        a->setLabelColor(c);
+        setAxisScale(a, o.logAxis(side), o.linearAxisStep);
+        const int param = o.AxisParameter[static_cast<std::size_t>(side)];
+        const int kind = o.AxisDataKind[static_cast<std::size_t>(side)];
+        QStringList parts;
+        if (param >= 0) parts << parameterSymbol(param);
+        if (kind >= 0) parts << dataSymbol(p, kind);
+        QString title = parts.join(QStringLiteral(", "));
+        // Resistivities carry their unit.
+        if ((param == 0 || param < 0) && (kind == 0 || kind < 0) && (param == 0 || kind == 0))
+            title += QStringLiteral(", Ω·m");
+        a->setLabel(title);
+        a->setTickLabels(true);
+        a->setVisible(param >= 0 || kind >= 0);
+    }
+    legend->setVisible(o.ShowLegend);
+    legend->setFont(QFont(o.fontName, 9));
+}
+
+void TModelChart::clearSeries() {
+    clearPlottables();
+    for (auto* list : {&observed_, &calculated_})
+        for (auto& v : *list) v.clear();
+    model_ = {nullptr, nullptr};
+    preview_ = {nullptr, nullptr};
+    marker_ = nullptr;
+}
+
+void TModelChart::buildSeries() {
+    clearSeries();
+    const StationData* s = stationData();
+    if (!s) return;
+    const ChartOptions& o = *options_;
+    const ProfileData& p = session_.profile();
+    QSettings* ini = nullptr;
+    QSettings file(settingsFilePath(), QSettings::IniFormat);
+    if (position_ == 0) ini = &file;
+    const auto restore = [&](QCPGraph* g, const QString& key) {
+        if (!ini) return;
+        const QString text = ini->value(seriesSection(o.layout, key) + QStringLiteral("/ser_QCPGraph")).toString();
+        if (!text.isEmpty()) applySeriesAppearanceText(*g, text);
+    };
+    for (int side = 0; side < 2; ++side) {
+        const auto sd = static_cast<std::size_t>(side);
+        const int kind = o.AxisDataKind[sd];
+        if (kind < 0 || !s->dataPresent[static_cast<std::size_t>(kind)]) continue;
+        const int curves = static_cast<int>(s->observed[static_cast<std::size_t>(kind)].size());
+        for (int c = 0; c < curves; ++c) {
+            const QColor colour = seriesColour(0);
+            CurveSeries obs;
+            obs.graph = addGraph(curveAxis(), sideAxis(side));
+            obs.graph->setPen(QPen(colour, 1));
+            obs.graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, QPen(colour), QBrush(colour), 5));
+            obs.graph->setName(curveTitle(p, kind, true, c, curves));
+            restore(obs.graph, QStringLiteral("MC_os%1_%2").arg(side).arg(c));
+            obs.bars = new QCPErrorBars(curveAxis(), sideAxis(side));
+            obs.bars->setDataPlottable(obs.graph);
+            obs.bars->setPen(QPen(colour, 1));
+            obs.bars->setWhiskerWidth(5);
+            obs.bars->removeFromLegend();
+            observed_[sd].push_back(obs);
+
+            CurveSeries calc;
+            calc.graph = addGraph(curveAxis(), sideAxis(side));
+            calc.graph->setPen(QPen(colour, 1, Qt::DashLine));
+            calc.graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, QPen(colour), QBrush(Qt::white), 5));
+            calc.graph->setName(curveTitle(p, kind, false, c, curves));
+            restore(calc.graph, QStringLiteral("MC_ts%1_%2").arg(side).arg(c));
+            calculated_[sd].push_back(calc);
+        }
+    }
+    for (int side = 0; side < 2; ++side) {
+        const auto sd = static_cast<std::size_t>(side);
+        const int param = o.AxisParameter[sd];
+        if (param < 0) continue;
+        QCPGraph* g = addGraph(xAxis, sideAxis(side));
+        g->setLineStyle(QCPGraph::lsStepLeft);
+        g->setPen(QPen(seriesColour(side), StairWidth));
+        g->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssSquare, QPen(Qt::gray), QBrush(Qt::yellow), 5));
+        g->setName(parameterSymbol(param));
+        restore(g, QStringLiteral("MC_ms_%1").arg(side));
+        model_[sd] = g;
+
+        QCPGraph* pv = addGraph(xAxis, sideAxis(side));
+        pv->setLineStyle(QCPGraph::lsStepLeft);
+        pv->setPen(QPen(Qt::black, 1.5));
+        pv->removeFromLegend();
+        pv->setVisible(false);
+        preview_[sd] = pv;
+    }
+    marker_ = addGraph(xAxis, yAxis);
+    marker_->setLineStyle(QCPGraph::lsNone);
+    marker_->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, QPen(Qt::black), QBrush(QColor(0, 255, 0)), 9));
+    marker_->removeFromLegend();
+    marker_->setVisible(false);
+    restore(marker_, QStringLiteral("MC_curs_"));
+}
+
+void TModelChart::fillObserved(int side) {
+    const StationData* s = stationData();
+    const int kind = options_->AxisDataKind[static_cast<std::size_t>(side)];
+    if (!s || kind < 0) return;
+    const auto k = static_cast<std::size_t>(kind);
+    const ProfileData& p = session_.profile();
+    const bool bottom = options_->CurvesOnBottomAxis;
+    auto& list = observed_[static_cast<std::size_t>(side)];
+    for (std::size_t c = 0; c < list.size() && c < s->observed[k].size(); ++c) {
+        const arofdouble& obs = s->observed[k][c];
+        const arofdouble* w = c < s->weights[k].size() ? &s->weights[k][c] : nullptr;
+        CurveSeries& cs = list[c];
+        cs.dataIndex = drawnDataIndices(obs);
+        QVector<double> keys, values, minus, plus;
+        for (int j : cs.dataIndex) {
+            const auto ju = static_cast<std::size_t>(j);
+            const arofdouble& xs = bottom ? s->pseudoDepth : p.periods;
+            if (ju >= xs.size()) continue;
+            const double y = obs[ju];
+            const double e = errorBarFraction(w && ju < w->size() ? (*w)[ju] : 1.0);
+            keys << xs[ju];
+            values << y;
+            minus << std::abs(y) * e;
+            plus << std::abs(y) * e;
+        }
+        cs.graph->setData(keys, values, true);
+        cs.bars->setData(minus, plus);
+    }
+}
+
+void TModelChart::fillCalculated(int side) {
+    const StationData* s = stationData();
+    const int kind = options_->AxisDataKind[static_cast<std::size_t>(side)];
+    if (!s || kind < 0) return;
+    const auto k = static_cast<std::size_t>(kind);
+    const ProfileData& p = session_.profile();
+    const bool bottom = options_->CurvesOnBottomAxis;
+    auto& list = calculated_[static_cast<std::size_t>(side)];
+    for (std::size_t c = 0; c < list.size() && c < s->observed[k].size(); ++c) {
+        const arofdouble* calc = c < s->calculated[k].size() ? &s->calculated[k][c] : nullptr;
+        QVector<double> keys, values;
+        // A calculated point is drawn only where the observed one is.
+        for (int j : drawnDataIndices(s->observed[k][c])) {
+            const auto ju = static_cast<std::size_t>(j);
+            const arofdouble& xs = bottom ? s->pseudoDepth : p.periods;
+            if (!calc || ju >= calc->size() || ju >= xs.size() || isMissing((*calc)[ju])) continue;
+            keys << xs[ju];
+            values << (*calc)[ju];
+        }
+        list[c].graph->setData(keys, values, true);
+    }
+}
+
+void TModelChart::fillModel(int side) {
+    QCPGraph* g = model_[static_cast<std::size_t>(side)];
+    const StationData* s = stationData();
+    if (!g || !s) return;
+    const QCPRange r = xAxis->range();
+    QVector<double> keys, values;
+    for (const StairPoint& pt : modelStaircase(*s, options_->AxisParameter[static_cast<std::size_t>(side)], r.lower, r.upper)) {
+        keys << pt.x;
+        values << pt.y;
+    }
+    g->setData(keys, values, true);
+}
+
+void TModelChart::fillAllCurves() {
+    for (int side = 0; side < 2; ++side) {
+        fillObserved(side);
+        fillCalculated(side);
+        fillModel(side);
+    }
+}
+
+void TModelChart::extendStaircases() {
+    if (extending_) return;
+    extending_ = true;
+    const QCPRange r = xAxis->range();
+    for (QCPGraph* g : model_) {
+        if (!g || g->data()->size() < 2) continue;
+        auto first = g->data()->begin();
+        auto last = g->data()->end() - 1;
+        first->key = std::min(r.lower, (first + 1)->key);
+        last->key = std::max(r.upper, (last - 1)->key);
+    }
+    extending_ = false;
+}
+
+void TModelChart::updateOneValue(const LayerChange& change) {
+    const StationData* s = stationData();
+    if (!s) return;
+    for (int side = 0; side < 2; ++side) {
+        QCPGraph* g = model_[static_cast<std::size_t>(side)];
+        if (!g) continue;
+        const int param = options_->AxisParameter[static_cast<std::size_t>(side)];
+        const int n = s->layerCount();
+        if (g->data()->size() != n + 1) {
+            fillModel(side);
+            continue;
+        }
+        auto pts = g->data()->begin();
+        switch (change.mode) {
+            case EditMode::WChangeParam:
+                if (param != change.row || change.layer >= n) break;
+                pts[change.layer].value = s->params[static_cast<std::size_t>(param)][static_cast<std::size_t>(change.layer)];
+                if (change.layer == n - 1) pts[n].value = pts[change.layer].value;
+                break;
+            case EditMode::WChangeThickness:
+                for (int b = change.layer + 1; b < n; ++b) pts[b].key = s->depth[static_cast<std::size_t>(b)] - s->z;
+                break;
+            case EditMode::WChangeDepth:
+                if (change.layer >= 1 && change.layer < n)
+                    pts[change.layer].key = s->depth[static_cast<std::size_t>(change.layer)] - s->z;
+                break;
+            default: break;
+        }
+        // A boundary pushed past the plot edge must not unsort the points.
+        if (pts[n].key < pts[n - 1].key) pts[n].key = pts[n - 1].key;
+    }
+    placeMarker();
+}
+
+void TModelChart::placeMarker() {
+    if (!marker_) return;
+    const int row = session_.currentRow();
+    const StationData* s = stationData();
+    int side = -1;
+    for (int k = 0; k < 2; ++k)
+        if (options_->AxisParameter[static_cast<std::size_t>(k)] == row && model_[static_cast<std::size_t>(k)]) side = k;
+    if (!active_ || !s || side < 0 || row < 0) {
+        marker_->setVisible(false);
+        return;
+    }
+    std::vector<StairPoint> stair;
+    for (auto it = model_[static_cast<std::size_t>(side)]->data()->constBegin();
+         it != model_[static_cast<std::size_t>(side)]->data()->constEnd(); ++it)
+        stair.push_back({it->key, it->value});
+    const StairPoint m = layerMarker(stair, session_.currentLayer(), xAxis->scaleType() == QCPAxis::stLogarithmic);
+    marker_->setValueAxis(sideAxis(side));
+    marker_->setData(QVector<double>{m.x}, QVector<double>{m.y}, true);
+    marker_->setVisible(true);
+}
+
+void TModelChart::updateTitle() {
+    const StationData* s = stationData();
+    title_->setText(s ? QString::fromStdString(s->name) : QString());
+    title_->setTextColor(active_ ? QColor(Qt::red) : QColor(Qt::blue));
+}
+
+void TModelChart::ShowStation(int station) {
+    station_ = session_.hasStation(station) ? station : -1;
+    setupAxes();
+    buildSeries();
+    updateTitle();
+    fillAllCurves();
+    rescaleAll();
+}
+
+void TModelChart::setActive(bool active) {
+    active_ = active;
+    updateTitle();
+    placeMarker();
+    replot(rpQueuedReplot);
+}
+
+void TModelChart::setLinkedCharts(std::vector<TModelChart*> charts) {
+    linked_.clear();
+    for (TModelChart* c : charts)
+        if (c && c != this) linked_.push_back(c);
+}
+
+void TModelChart::reconfigure() { ShowStation(station_); }
+
+QCPRange TModelChart::ownHorizontalRange(bool& ok) const {
+    ok = false;
+    QCPRange r;
+    const StationData* s = stationData();
+    if (s && s->layerCount() >= 2) {
+        const double lo = s->depth[1] - s->z;
+        const double hi = s->depth[static_cast<std::size_t>(s->layerCount() - 1)] - s->z;
+        extendRange(r, ok, lo, hi);
+    }
+    if (options_->CurvesOnBottomAxis) {
+        for (const auto& list : observed_)
+            for (const CurveSeries& c : list) {
+                bool found = false;
+                const QCPRange cr = c.graph->getKeyRange(found, QCP::sdPositive);
+                if (found) extendRange(r, ok, cr.lower, cr.upper);
+            }
+    }
+    return r;
+}
+
+QCPRange TModelChart::ownVerticalRange(int side, bool& ok) const {
+    ok = false;
+    QCPRange r;
+    const auto sd = static_cast<std::size_t>(side);
+    const QCP::SignDomain sign = options_->logAxis(side) ? QCP::sdPositive : QCP::sdBoth;
+    const auto take = [&](const QCPGraph* g) {
+        if (!g || g->data()->isEmpty()) return;
+        bool found = false;
+        QCPRange gr;
+        if (g == model_[sd]) {
+            // Only the layers, whatever the horizontal range.
+            for (auto it = g->data()->constBegin(); it != g->data()->constEnd(); ++it)
+                if (sign == QCP::sdBoth || it->value > 0) {
+                    bool dummy = found;
+                    extendRange(gr, found, it->value, it->value);
+                    (void)dummy;
+                }
+        } else {
+            gr = g->getValueRange(found, sign);
+        }
+        if (found) extendRange(r, ok, gr.lower, gr.upper);
+    };
+    take(model_[sd]);
+    for (const CurveSeries& c : observed_[sd]) take(c.graph);
+    for (const CurveSeries& c : calculated_[sd]) take(c.graph);
+    return r;
+}
+
+void TModelChart::ScaleAxis(int which) {
+    if (which == 0) {
+        bool ok = false;
+        QCPRange r = ownHorizontalRange(ok);
+        for (TModelChart* c : linked_) {
+            bool cok = false;
+            const QCPRange cr = c->ownHorizontalRange(cok);
+            if (cok) extendRange(r, ok, cr.lower, cr.upper);
+        }
+        if (!ok) r = QCPRange(0.1, 10.0);
+        r = padded(r, xAxis->scaleType() == QCPAxis::stLogarithmic, 0.12);
+        for (TModelChart* c : linked_) c->xAxis->setRange(r);
+        xAxis->setRange(r);
+        if (!options_->CurvesOnBottomAxis) {
+            bool cok = false;
+            QCPRange cr;
+            for (const auto& list : observed_)
+                for (const CurveSeries& c : list) {
+                    bool found = false;
+                    const QCPRange gr = c.graph->getKeyRange(found, QCP::sdPositive);
+                    if (found) extendRange(cr, cok, gr.lower, gr.upper);
+                }
+            if (cok) xAxis2->setRange(padded(cr, true, 0.05));
+        }
+        if (active_ || session_.activeModelChart() == position_)
+            session_.setModelAxisRange({xAxis->range().lower, xAxis->range().upper});
+        return;
+    }
+    const int side = which - 1;
+    if (side < 0 || side > 1) return;
+    bool ok = false;
+    QCPRange r = ownVerticalRange(side, ok);
+    for (TModelChart* c : linked_) {
+        bool cok = false;
+        const QCPRange cr = c->ownVerticalRange(side, cok);
+        if (cok) extendRange(r, ok, cr.lower, cr.upper);
+    }
+    if (!ok) r = options_->logAxis(side) ? QCPRange(1, 1000) : QCPRange(0, 10);
+    r = padded(r, options_->logAxis(side), 0.08);
+    if (!options_->logAxis(side) && r.lower < 0 && ok) r.lower = std::min(0.0, r.lower);
+    sideAxis(side)->setRange(r);
+    for (TModelChart* c : linked_) c->sideAxis(side)->setRange(r);
+}
+
+void TModelChart::rescaleAll() {
+    ScaleAxis(0);
+    ScaleAxis(1);
+    ScaleAxis(2);
+    extendStaircases();
+    placeMarker();
+    replot(rpQueuedReplot);
+    for (TModelChart* c : linked_) {
+        c->extendStaircases();
+        c->replot(rpQueuedReplot);
+    }
+}
+
+void TModelChart::setSummaryPreview(const LayerSummary* summary) {
+    const StationData* s = stationData();
+    for (int side = 0; side < 2; ++side) {
+        QCPGraph* g = preview_[static_cast<std::size_t>(side)];
+        if (!g) continue;
+        const int param = options_->AxisParameter[static_cast<std::size_t>(side)];
+        if (!summary || !summary->success || !s || param < 0) {
+            g->setVisible(false);
+            continue;
+        }
+        const QCPRange r = xAxis->range();
+        QVector<double> keys, values;
+        const arofdouble& v = summary->params[static_cast<std::size_t>(param)];
+        double top = 0.0;
+        for (std::size_t k = 0; k < v.size(); ++k) {
+            keys << (k == 0 ? r.lower : top);
+            values << v[k];
+            if (k < summary->thick.size()) top += summary->thick[k];
+        }
+        if (!v.empty()) {
+            keys << std::max(r.upper, keys.back());
+            values << v.back();
+        }
+        g->setData(keys, values, true);
+        g->setVisible(true);
+    }
+    replot(rpQueuedReplot);
+}
+
+// --- Session news ----------------------------------------------------------------
+
+void TModelChart::layerChanged(const LayerChange& change) {
+    if (change.station != station_ || !change.accepted) return;
+    if (session_.dragInProgress()) {
+        updateOneValue(change);
+    } else {
+        for (int side = 0; side < 2; ++side) fillModel(side);
+        rescaleAll();
+    }
+    replot(rpQueuedReplot);
+}
+
+void TModelChart::stationModelChanged(const StationRefresh& refresh) {
+    if (refresh.station != station_) return;
+    const StationData* s = stationData();
+    // A new number of curves needs new series.
+    bool rebuild = false;
+    for (int side = 0; side < 2 && s; ++side) {
+        const int kind = options_->AxisDataKind[static_cast<std::size_t>(side)];
+        const std::size_t want = kind >= 0 && s->dataPresent[static_cast<std::size_t>(kind)]
+                                     ? s->observed[static_cast<std::size_t>(kind)].size()
+                                     : 0;
+        if (want != observed_[static_cast<std::size_t>(side)].size()) rebuild = true;
+    }
+    if (rebuild) {
+        ShowStation(station_);
+        return;
+    }
+    fillAllCurves();
+    if (refresh.rescale) {
+        rescaleAll();
+    } else {
+        extendStaircases();
+        placeMarker();
+        replot(rpQueuedReplot);
+    }
+}
+
+void TModelChart::stationRecomputed(int station) {
+    if (station != station_) return;
+    for (int side = 0; side < 2; ++side) fillCalculated(side);
+    replot(rpQueuedReplot);
+}
+
+void TModelChart::currentLayerChanged(int, int) {
+    placeMarker();
+    replot(rpQueuedReplot);
+}
+
+void TModelChart::profileReplaced() {
+    if (!session_.hasStation(station_)) station_ = -1;
+    ShowStation(station_);
+}
+
+// --- Mouse ---------------------------------------------------------------------
+
+StairHit TModelChart::hitAt(QPointF pos) const {
+    std::array<std::vector<StairPoint>, 2> px;
+    for (int side = 0; side < 2; ++side) {
+        const QCPGraph* g = model_[static_cast<std::size_t>(side)];
+        if (!g) continue;
+        for (auto it = g->data()->constBegin(); it != g->data()->constEnd(); ++it)
+            px[static_cast<std::size_t>(side)].push_back(
+                {xAxis->coordToPixel(it->key), sideAxis(side)->coordToPixel(it->value)});
+    }
+    return hitTest(px, pos.x(), pos.y());
+}
+
+QPointF TModelChart::modelPointPixel(int side, int point) const {
+    const QCPGraph* g = model_[static_cast<std::size_t>(side)];
+    if (!g || point < 0 || point >= g->data()->size()) return {};
+    const auto it = g->data()->constBegin() + point;
+    return {xAxis->coordToPixel(it->key), sideAxis(side)->coordToPixel(it->value)};
+}
+
+QPointF TModelChart::observedPointPixel(int side, int curve, int drawnPoint) const {
+    const QCPGraph* g = observedGraph(side, curve);
+    if (!g || drawnPoint < 0 || drawnPoint >= g->data()->size()) return {};
+    const auto it = g->data()->constBegin() + drawnPoint;
+    return {curveAxis()->coordToPixel(it->key), sideAxis(side)->coordToPixel(it->value)};
+}
+
+bool TModelChart::observedPointAt(QPointF pos, int& side, int& curve, int& drawnPoint) const {
+    double best = HitPixels + 1.0;
+    for (int sd = 0; sd < 2; ++sd)
+        for (int c = 0; c < static_cast<int>(observed_[static_cast<std::size_t>(sd)].size()); ++c) {
+            const QCPGraph* g = observedGraph(sd, c);
+            for (int j = 0; j < g->data()->size(); ++j) {
+                const QPointF p = observedPointPixel(sd, c, j);
+                const double d = std::hypot(p.x() - pos.x(), p.y() - pos.y());
+                if (d < best) {
+                    best = d;
+                    side = sd;
+                    curve = c;
+                    drawnPoint = j;
+                }
+            }
+        }
+    return best <= HitPixels;
+}
+
+void TModelChart::mousePressEvent(QMouseEvent* e) {
+    const StationData* s = stationData();
+    if (!s || (e->modifiers() & Qt::ShiftModifier)) {
+        QCustomPlot::mousePressEvent(e);
+        return;
+    }
+    const QPointF pos = e->position();
+    const StairHit hit = hitAt(pos);
+    if (hit.kind != HitKind::None) {
+        latched_ = hit;
+        edit_ = hit.kind == HitKind::Horizontal           ? EditMode::WChangeParam
+                : e->button() == Qt::LeftButton ? EditMode::WChangeDepth
+                                                          : EditMode::WChangeThickness;
+        dragTo(pos, ChangeSource::Drag);
+        e->accept();
+        return;
+    }
+    int side = -1, curve = -1, point = -1;
+    if (observedPointAt(pos, side, curve, point)) {
+        const int kind = options_->AxisDataKind[static_cast<std::size_t>(side)];
+        // Weight editing follows the data kind of the clicked curve.
+        if (kind >= 0 && options_->WeightEditing[static_cast<std::size_t>(kind)]) {
+            const auto& idx = observed_[static_cast<std::size_t>(side)][static_cast<std::size_t>(curve)].dataIndex;
+            clickedSide_ = side;
+            clickedCurve_ = curve;
+            clickedPoint_ = point < static_cast<int>(idx.size()) ? idx[static_cast<std::size_t>(point)] : -1;
+            weightMenu_->popup(mapToGlobal(pos.toPoint()));
+            e->accept();
+            return;
+        }
+    }
+    if (e->button() == Qt::RightButton) {
+        popupContextMenu(mapToGlobal(pos.toPoint()));
+        e->accept();
+        return;
+    }
+    QCustomPlot::mousePressEvent(e);
+}
+
+void TModelChart::mouseMoveEvent(QMouseEvent* e) {
+    const QPointF pos = e->position();
+    if (edit_ != EditMode::WNone) {
+        if (!busy_) dragTo(pos, ChangeSource::Drag);
+        e->accept();
+        return;
+    }
+    const StairHit hit = stationData() ? hitAt(pos) : StairHit{};
+    setCursor(hit.kind == HitKind::Horizontal ? Qt::SizeVerCursor
+              : hit.kind == HitKind::Vertical ? Qt::SizeHorCursor
+                                              : Qt::ArrowCursor);
+    updateStatus(pos);
+    QCustomPlot::mouseMoveEvent(e);
+}
+
+void TModelChart::mouseReleaseEvent(QMouseEvent* e) {
+    if (edit_ != EditMode::WNone) {
+        dragTo(e->position(), ChangeSource::DragRelease);
+        edit_ = EditMode::WNone;
+        latched_ = {};
+        // A release the change path did not take still ends the drag.
+        if (session_.dragInProgress()) session_.finishDrag();
+        e->accept();
+        return;
+    }
+    const QCPRange before = xAxis->range();
+    QCustomPlot::mouseReleaseEvent(e);
+    if (xAxis->range() != before) {
+        for (TModelChart* c : linked_) {
+            c->xAxis->setRange(xAxis->range());
+            c->replot(rpQueuedReplot);
+        }
+        emit zoomed();
+    }
+}
+
+void TModelChart::mouseDoubleClickEvent(QMouseEvent* e) {
+    if (!axisRect()->rect().contains(e->position().toPoint())) {
+        popupContextMenu(mapToGlobal(e->position().toPoint()));
+        e->accept();
+        return;
+    }
+    // Inside the plot a double click undoes a zoom.
+    rescaleAll();
+    emit zoomed();
+    e->accept();
+}
+
+void TModelChart::keyPressEvent(QKeyEvent* e) {
+    if (const auto key = sessionKeyOf(*e); key && session_.HandleKey(*key)) return;
+    QCustomPlot::keyPressEvent(e);
+}
+
+void TModelChart::dragTo(QPointF pos, ChangeSource source) {
+    const StationData* s = stationData();
+    if (!s || latched_.kind == HitKind::None) return;
+    busy_ = true;
+    updateStatus(pos);
+    const int side = latched_.side;
+    const int param = options_->AxisParameter[static_cast<std::size_t>(side)];
+    const double depthAtCursor = cursorX_ + s->z;
+    arofdouble values;
+    int index = latched_.index;
+    switch (edit_) {
+        case EditMode::WChangeParam:
+            values = s->params[static_cast<std::size_t>(param)];
+            if (static_cast<std::size_t>(index) < values.size()) values[static_cast<std::size_t>(index)] = cursorY_[static_cast<std::size_t>(side)];
+            break;
+        case EditMode::WChangeThickness:
+            // The layer above the boundary ends at the cursor; deeper ones follow.
+            values = s->thick;
+            index = latched_.index - 1;
+            if (index >= 0 && static_cast<std::size_t>(index) < values.size())
+                values[static_cast<std::size_t>(index)] = depthAtCursor - s->depth[static_cast<std::size_t>(index)];
+            break;
+        case EditMode::WChangeDepth:
+            values = s->depth;
+            if (static_cast<std::size_t>(index) < values.size()) values[static_cast<std::size_t>(index)] = depthAtCursor;
+            break;
+        default: busy_ = false; return;
+    }
+    const int station = station_;
+    if (OnChangeLayerParameter) OnChangeLayerParameter(station, param, edit_, index, values);
+    session_.ApplyLayerChange(station, param, edit_, values, index, source);
+    busy_ = false;
+}
+
+void TModelChart::updateStatus(QPointF pos) {
+    cursorX_ = xAxis->pixelToCoord(pos.x());
+    QStringList parts{numberText(cursorX_)};
+    for (int side = 0; side < 2; ++side) {
+        const auto sd = static_cast<std::size_t>(side);
+        cursorY_[sd] = sideAxis(side)->pixelToCoord(pos.y());
+        if (options_->AxisParameter[sd] >= 0 || options_->AxisDataKind[sd] >= 0) parts << numberText(cursorY_[sd]);
+    }
+    statusText_ = parts.join(QLatin1Char(' '));
+    emit cursorTextChanged(statusText_);
+}
+
+// --- Menus -----------------------------------------------------------------------
+
+void TModelChart::buildWeightMenu() {
+    weightMenu_ = new QMenu(this);
+    const auto& items = weightItems();
+    for (int i = 0; i < static_cast<int>(items.size()); ++i) {
+        weightMenu_->addAction(items[static_cast<std::size_t>(i)].text, this, [this, i] { gradeClickedPoint(i); });
+        if (i % 3 == 2) weightMenu_->addSeparator();
+    }
+}
+
+void TModelChart::gradeClickedPoint(int item) {
+    if (!session_.hasStation(station_) || clickedSide_ < 0) return;
+    const int kind = options_->AxisDataKind[static_cast<std::size_t>(clickedSide_)];
+    if (kind < 0) return;
+    // Grading is one undoable step, like every recorded operation.
+    if (!session_.undoHistory().justPushed()) session_.PushUndo();
+    StationData& s = session_.profile().stations[static_cast<std::size_t>(station_)];
+    if (!gradePoints(s, kind, clickedCurve_, clickedPoint_, item)) return;
+    session_.noteUnrecordedChange();
+    session_.RefreshStation(station_, false, false, false, false);
+    session_.PushUndo();
+}
+
+void TModelChart::buildContextMenu() {
+    contextMenu_ = new QMenu(this);
+    contextMenu_->addAction(tr("Print preview"), this, [this] { printPreview(); });
+    QAction* legendAction = contextMenu_->addAction(tr("Display legend"));
+    legendAction->setCheckable(true);
+    connect(legendAction, &QAction::triggered, this, [this](bool on) {
+        options_->ShowLegend = on;
+        emit optionsChanged();
+    });
+    QAction* setup = contextMenu_->addAction(tr("Setup"), this, [this] {
+        if (OnSetup) OnSetup(*this);
+    });
+    contextMenu_->addSeparator();
+    static const char* names[] = {QT_TR_NOOP("Resistivity"), QT_TR_NOOP("Permebility")};
+    std::array<std::array<QAction*, ParamKindCount>, 2> paramActions{};
+    for (int side = 0; side < 2; ++side) {
+        if (side == 1) contextMenu_->addSeparator();
+        for (int p = 0; p < ParamKindCount; ++p) {
+            QAction* a = contextMenu_->addAction((side == 0 ? tr("Left axis ") : tr("Right axis ")) + tr(names[p]));
+            a->setCheckable(true);
+            a->setData(side * 10 + p);
+            paramActions[static_cast<std::size_t>(side)][static_cast<std::size_t>(p)] = a;
+            connect(a, &QAction::triggered, this, [this, side, p] {
+                const auto sd = static_cast<std::size_t>(side);
+                if (options_->AxisParameter[sd] == p) return;
+                if (!options_->setAxisParameter(side, p)) return;  // the other side shows it
+                emit optionsChanged();
+            });
+        }
+    }
+    // The ticks show the current choices whenever the menu opens.
+    connect(contextMenu_, &QMenu::aboutToShow, this, [this, legendAction, setup, paramActions] {
+        legendAction->setChecked(options_->ShowLegend);
+        setup->setEnabled(static_cast<bool>(OnSetup));
+        for (int side = 0; side < 2; ++side)
+            for (int p = 0; p < ParamKindCount; ++p)
+                paramActions[static_cast<std::size_t>(side)][static_cast<std::size_t>(p)]->setChecked(
+                    options_->AxisParameter[static_cast<std::size_t>(side)] == p);
+    });
+}
+
+void TModelChart::popupContextMenu(QPoint globalPos) { contextMenu_->popup(globalPos); }
+
+void TModelChart::printPreview() {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    QPrintPreviewDialog dialog(&printer, this);
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) {
+        QCPPainter painter(p);
+        const QRect page = p->pageLayout().paintRectPixels(p->resolution());
+        const double scale = page.width() / static_cast<double>(std::max(width(), 1));
+        painter.setMode(QCPPainter::pmVectorized);
+        painter.setMode(QCPPainter::pmNoCaching);
+        painter.scale(scale, scale);
+        toPainter(&painter, width(), height());
+    });
+    dialog.exec();
+}
+
+// --- Settings ------------------------------------------------------------------
+
+void TModelChart::readSettings() {
+    QSettings ini(settingsFilePath(), QSettings::IniFormat);
+    readChartOptions(ini, *options_);
+}
+
+void TModelChart::writeSettings() {
+    QSettings ini(settingsFilePath(), QSettings::IniFormat);
+    writeChartOptions(ini, *options_);
+    const int layout = options_->layout;
+    ini.beginGroup(axesSection(layout));
+    ini.setValue(QStringLiteral("left"), axisAppearanceText(*yAxis));
+    ini.setValue(QStringLiteral("right"), axisAppearanceText(*yAxis2));
+    ini.setValue(QStringLiteral("top"), axisAppearanceText(*xAxis2));
+    ini.setValue(QStringLiteral("bottom"), axisAppearanceText(*xAxis));
+    ini.endGroup();
+    const auto store = [&](const QCPGraph* g, const QString& key) {
+        if (g) ini.setValue(seriesSection(layout, key) + QStringLiteral("/ser_QCPGraph"), seriesAppearanceText(*g));
+    };
+    for (int side = 0; side < 2; ++side) {
+        const auto sd = static_cast<std::size_t>(side);
+        for (std::size_t c = 0; c < observed_[sd].size(); ++c)
+            store(observed_[sd][c].graph, QStringLiteral("MC_os%1_%2").arg(side).arg(c));
+        for (std::size_t c = 0; c < calculated_[sd].size(); ++c)
+            store(calculated_[sd][c].graph, QStringLiteral("MC_ts%1_%2").arg(side).arg(c));
+        store(model_[sd], QStringLiteral("MC_ms_%1").arg(side));
+    }
+    store(marker_, QStringLiteral("MC_curs_"));
+}
+
+}  // namespace telvor::app

@@ -1,0 +1,56 @@
+#pragma once
+// "Model editor": a row of curve-and-model charts of consecutive stations
+// that share their horizontal scale. Station selection scrolls the row so
+// the current station is always in view, in the active chart.
+
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+#include "app/plots/chart_options.hpp"
+#include "core/session/session.hpp"
+#include "core/session/session_observer.hpp"
+
+namespace telvor::app {
+
+class TModelChart;
+
+class ModelEditorWindow : public QWidget, public SessionObserver {
+    Q_OBJECT
+public:
+    static constexpr int MaxCharts = 3;
+
+    // Up to `charts` charts (never more than the profile has stations).
+    explicit ModelEditorWindow(Session& session, QWidget* parent = nullptr, int charts = MaxCharts);
+    ~ModelEditorWindow() override;
+
+    int chartCount() const { return static_cast<int>(charts_.size()); }
+    TModelChart* chart(int index) const;
+    // The chart of the current station; nullptr without a profile.
+    TModelChart* activeChart() const;
+    std::vector<int> shownStations() const;
+    ChartOptions& options() { return *options_; }
+
+    void currentStationChanged(int previous, int current) override;
+    void profileReplaced() override;
+
+signals:
+    // The cursor text of the chart under the mouse, for the status bar.
+    void cursorTextChanged(const QString& text);
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void buildCharts();
+    void showRow(const std::vector<int>& stations, int active);
+
+    Session& session_;
+    int wanted_ = MaxCharts;
+    std::shared_ptr<ChartOptions> options_;
+    std::vector<TModelChart*> charts_;
+    int active_ = 0;
+};
+
+}  // namespace telvor::app
