@@ -67,6 +67,7 @@ Settings changedSettings() {
     s.lastPath = "/data/ Field, \"No 5\"; a=b #1/line\xC3\xA9 1.tvd";
     s.linearAxisStep = 1000;
     s.fontName = "Times New Roman";
+    s.updateAddress = "https://example.org/telvor1d/update.zip";
     s.labelFontSize = 15;
     s.legendFontSize = 1;
     s.alarmError = 0.1;
@@ -163,7 +164,7 @@ TEST(SettingsFile, MissingFileGivesDefaultsAndSaveCreatesIt) {
     };
     QSettings ini(path, QSettings::IniFormat);
     ini.beginGroup("Telvor1dparam");
-    QStringList expectedKeys = {"LastPath", "DefaultFontName"};
+    QStringList expectedKeys = {"LastPath", "DefaultFontName", "UpdateAddress"};
     for (const auto& [key, value] : numbers) {
         expectedKeys << key;
         const QString text = ini.value(key).toString();
@@ -172,6 +173,7 @@ TEST(SettingsFile, MissingFileGivesDefaultsAndSaveCreatesIt) {
     }
     EXPECT_EQ(ini.value("LastPath").toString(), "");
     EXPECT_EQ(ini.value("DefaultFontName").toString(), "Arial");
+    EXPECT_EQ(ini.value("UpdateAddress").toString(), "");
     QStringList written = ini.childKeys();
     written.sort();
     expectedKeys.sort();
