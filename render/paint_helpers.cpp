@@ -6,6 +6,7 @@
 #include <QImage>
 
 #include "core/graphics/axis_ticks.hpp"
+#include "core/graphics/pseudo_section.hpp"
 
 namespace telvor::render {
 
@@ -160,7 +161,7 @@ void paintStationMarks(QPainter& p, const QRectF& plot, const std::vector<Statio
         p.translate(x + fm.ascent() / 2 - 1, y - 9);
         p.rotate(-90);
         p.setPen(Qt::black);
-        p.drawText(QPointF(0, 0), QString::fromStdString(m.name.substr(0, 5)));
+        p.drawText(QPointF(0, 0), QString::fromStdString(stationMarkLabel(m.name)));
         p.restore();
     }
     p.restore();

@@ -46,9 +46,75 @@ ColourBarLayout colourBarFor(const QRectF& plot, const arofdouble& levels, const
     return layoutColourBar(r);
 }
 
-std::string kindTitle(const ProfileData& profile, int kind) {
+struct Caption {
+    std::string title;  // above the picture
+    std::string bar;    // over the colour bar
+};
+
+// Symbols and units of a data kind; the components carry none of their own
+// except the phase, in degrees.
+Caption kindCaption(const ProfileData& profile, int kind) {
+    if (kind == 0) return {"Apparent resistivity \u03C1\u2090, \u03A9\u00B7m", "\u03C1\u2090, \u03A9\u00B7m"};
     const std::string name = profile.labels().longNames[static_cast<std::size_t>(kind)];
-    return kind == 0 ? name + ", Ohm\u00B7m" : name;
+    if (profile.componentStyle() == 1 && kind == 2) return {name + " \u03C6, \u00B0", "\u03C6, \u00B0"};
+    return {name, name};
+}
+
+Caption parameterCaption(int parameter) {
+    if (parameter == 1) return {"Relative permittivity \u03B5", "\u03B5"};
+    return {"Resistivity \u03C1, \u03A9\u00B7m", "\u03C1, \u03A9\u00B7m"};
+}
+
+struct ChosenScale {
+    double min = 0.0;
+    double max = 0.0;
+    bool log = false;
+    bool constant = false;
+    double constantValue = 0.0;
+};
+
+// The level scale a picture uses: user limits, else the data's own range
+// (`ownMin`..`ownMax` with `ownLog`, as the section computed it) or the
+// readable default from the values.
+ChosenScale chooseScale(const ScaleChoice& c, const arofdouble& values, bool logByDefault, bool trim, double ownMin,
+                        double ownMax, bool ownLog) {
+    const ReadableScale rs = readableScale(values, logByDefault);
+    ChosenScale out;
+    out.log = c.dataRange ? ownLog : rs.log;
+    if (c.range) {
+        out.min = c.range->min;
+        out.max = c.range->max;
+    } else if (rs.constant) {
+        out.constant = true;
+        out.min = ownMin;
+        out.max = ownMax;
+        for (double v : values)
+            if (v != MissingValue && std::isfinite(v)) out.constantValue = v;
+    } else if (c.dataRange || !trim) {
+        out.min = ownMin;
+        out.max = ownMax;
+    } else {
+        out.min = rs.min;
+        out.max = rs.max;
+    }
+    if (c.forceLog) out.log = true;
+    if (c.forceLinear) out.log = false;
+    if (!(out.min > 0)) out.log = false;
+    return out;
+}
+
+ColourBarLayout barFor(const QRectF& plot, const arofdouble& levels, const arofint& fill, const arofint& ticks,
+                       bool smooth, const TGradPalette& pal, const ChosenScale& scale) {
+    ColourBarLayout bar = colourBarFor(plot, levels, fill, ticks, smooth, pal);
+    if (!scale.constant) return bar;
+    ColourBarRequest r;
+    r.plot = {plot.left(), plot.top(), plot.right(), plot.bottom()};
+    r.textHeight = textHeight();
+    r.constant = true;
+    r.constantValue = scale.constantValue;
+    const int band = bandIndexOf(scale.constantValue, levels);
+    r.constantColour = band < static_cast<int>(fill.size()) ? fill[static_cast<std::size_t>(band)] : 0xFFFFFF;
+    return layoutColourBar(r);
 }
 
 }  // namespace
@@ -62,8 +128,8 @@ QRectF sectionPlotRect(const QRectF& area) {
 
 std::string paintPseudoSection(QPainter& p, const QRectF& area, const ProfileData& profile,
                                const PseudoSectionRequest& rq) {
-    const std::string title = "Pseudo-section: " + kindTitle(profile, std::clamp(rq.kind, 0, 2));
-    paintTitle(p, area, title);
+    const Caption caption = kindCaption(profile, std::clamp(rq.kind, 0, 2));
+    paintTitle(p, area, "Pseudo-section: " + caption.title);
     ContourEngine e;
     e.Numlevels = rq.levels;
     e.LinesVisible = rq.isolines;
@@ -72,15 +138,18 @@ std::string paintPseudoSection(QPainter& p, const QRectF& area, const ProfileDat
     e.ipal = rq.ipal;
     const PseudoSectionFill fill = FillFromProfile(e, profile, rq.kind, 0, 0);
     if (!fill.filled) {
-        const std::string why = "no " + kindTitle(profile, std::clamp(rq.kind, 0, 2)) +
-                                " values at two or more stations and frequencies";
+        const std::string why = "no " + caption.title + " values at two or more stations and frequencies";
         paintNotice(p, area, why);
         return why;
     }
-    if (rq.forceLog && !e.LogScale && e.ScaleMin > 0) {
-        e.LogScale = true;
-        e.BuildLevels();
-    }
+    arofdouble values;
+    for (int i = 1; i < e.PointCount; ++i) values.push_back(e.Vertices[static_cast<std::size_t>(i)].z);
+    const ChosenScale scale =
+        chooseScale(rq.scale, values, DataScaleKind(rq.kind) == 0, true, e.ScaleMin, e.ScaleMax, e.LogScale);
+    e.LogScale = scale.log;
+    e.ScaleMin = scale.min;
+    e.ScaleMax = scale.max;
+    e.BuildLevels();
 
     const QRectF plot = sectionPlotRect(area);
     e.PlaceCoordinates(false, true);
@@ -121,9 +190,8 @@ std::string paintPseudoSection(QPainter& p, const QRectF& area, const ProfileDat
     paintContourPicture(p, e.DrawContours(), plot.topLeft());
     p.restore();
 
-    paintAxes(p, plot, {ax, "Position, m", "VT"});
-    const std::string caption = rq.kind == 0 ? "\u03C1_a" : profile.labels().longNames[static_cast<std::size_t>(rq.kind)];
-    paintColourBar(p, colourBarFor(plot, e.Levels, e.FillColors, e.LineColors, rq.smooth, e.pal), caption);
+    paintAxes(p, plot, {ax, "Position, m", "VT, \u221As"});
+    paintColourBar(p, barFor(plot, e.Levels, e.FillColors, e.LineColors, rq.smooth, e.pal, scale), caption.bar);
     std::vector<StationMark> marks;
     for (std::size_t i = 0; i < fill.StationMarks.size(); ++i) {
         const int s = fill.markStations[i];
@@ -154,18 +222,17 @@ Qt::BrushStyle stripBrush(int style) {
     return style >= 8 ? dense[(style - 8) % 7] : Qt::SolidPattern;
 }
 
+// The wells are placed and their strips sized (shownWellsExtent) before the axes are set.
 void paintWells(QPainter& p, const QRectF& plot, const SectionAxes& ax, const ModelSection& m,
-                const ProfileData& profile, std::vector<carotagedata>& wells) {
-    placeWells(wells, profile, m.Blocks);
+                const std::vector<carotagedata>& wells) {
     p.save();
-    p.setClipRect(plot);
+    p.setClipRect(plot.adjusted(0, 0, 1, 1));
     p.translate(plot.topLeft());
     const QFont small = marksFont();
     const QFontMetricsF fm(small);
     for (std::size_t i = 0; i < wells.size(); ++i) {
-        carotagedata& w = wells[i];
+        const carotagedata& w = wells[i];
         if (!wellShown(w, m.LeftX, m.RightX) || w.samples.empty()) continue;
-        setStripExtent(w, m.LeftX, m.RightX);
         if (w.displayKind == 0) {
             const std::vector<PointF> curve = wellCurve(w, wellValueRange(wells, i, m.LeftX, m.RightX), m.DrawMode);
             std::vector<PointF> px;
@@ -177,7 +244,12 @@ void paintWells(QPainter& p, const QRectF& plot, const SectionAxes& ax, const Mo
             p.setFont(small);
             p.setPen(Qt::black);
             const QString cap = QString::fromStdString(w.caption);
-            p.drawText(QPointF(px.front().x - fm.horizontalAdvance(cap) / 2, px.front().y - 3), cap);
+            // Above the curve's first point, or beside it when that would leave the plot.
+            const double cw = fm.horizontalAdvance(cap);
+            QPointF at(px.front().x - cw / 2, px.front().y - 3);
+            if (at.y() - fm.ascent() < 0) at = QPointF(px.front().x + 4, px.front().y + fm.ascent() + 1);
+            at.setX(std::clamp(at.x(), 1.0, std::max(1.0, plot.width() - cw - 1)));
+            p.drawText(at, cap);
         } else if (w.displayKind >= 1 && w.displayKind <= 3) {
             const RectF ext = wellStripExtent(w, m.DrawMode);
             const QRectF r = QRectF(QPointF(ax.px(ext.left), ax.py(ext.top)), QPointF(ax.px(ext.right), ax.py(ext.bottom)))
@@ -215,15 +287,30 @@ void paintWells(QPainter& p, const QRectF& plot, const SectionAxes& ax, const Mo
     p.restore();
 }
 
+// Each value in its block: the written form, else the shorter whole number,
+// else the same in a smaller size; in black or white against the fill.
 void paintBlockLabels(QPainter& p, const QRectF& plot, const SectionBlocks& blocks) {
     p.save();
-    p.setFont(marksFont());
-    p.setPen(Qt::black);
-    const QFontMetricsF fm(p.font());
+    QFont smaller = marksFont();
+    smaller.setPixelSize(std::max(6, marksFont().pixelSize() - 2));
+    const QFont fonts[] = {marksFont(), smaller};
     for (const LayerBlock& b : blocks.blocks) {
-        const QString s = QString::fromStdString(layerLabelText(b.value));
-        const auto at = labelPosition(b.labelBox, fm.horizontalAdvance(s), fm.height());
-        if (at) p.drawText(QPointF(plot.left() + at->x, plot.top() + at->y + fm.ascent()), s);
+        const std::vector<std::string> forms = layerLabelForms(b.value);
+        bool drawn = false;
+        for (const QFont& f : fonts) {
+            const QFontMetricsF fm(f);
+            for (const std::string& form : forms) {
+                const QString s = QString::fromStdString(form);
+                const auto at = labelPosition(b.labelBox, fm.horizontalAdvance(s), fm.height());
+                if (!at) continue;
+                p.setFont(f);
+                p.setPen(toQColor(labelColourOn(b.colour)));
+                p.drawText(QPointF(plot.left() + at->x, plot.top() + at->y + fm.ascent()), s);
+                drawn = true;
+                break;
+            }
+            if (drawn) break;
+        }
     }
     p.restore();
 }
@@ -241,8 +328,8 @@ const char* modeName(int mode) {
 
 std::string paintModelSection(QPainter& p, const QRectF& area, const ProfileData& profile, ModelSectionRequest& rq) {
     const int param = rq.parameter == 1 ? 1 : 0;
-    const std::string name = param == 0 ? "Resistivity, Ohm\u00B7m" : "Permittivity";
-    paintTitle(p, area, std::string("Model section: ") + name + " (" + modeName(rq.mode) + ")");
+    const Caption caption = parameterCaption(param);
+    paintTitle(p, area, "Model section: " + caption.title + " (" + modeName(rq.mode) + ")");
     ModelSection m;
     m.Parameter = param;
     m.Numlevels = rq.levels;
@@ -256,12 +343,33 @@ std::string paintModelSection(QPainter& p, const QRectF& area, const ProfileData
         paintNotice(p, area, why);
         return why;
     }
-    if (rq.forceLog && !m.LogScale && m.ScaleMin > 0) {
-        m.LogScale = true;
-        m.BuildLevels();
+    arofdouble values;
+    for (int s : m.columnStations) {
+        const arofdouble& v = profile.stations[static_cast<std::size_t>(s)].params[static_cast<std::size_t>(param)];
+        values.insert(values.end(), v.begin(), v.end());
+    }
+    const ChosenScale scale =
+        chooseScale(rq.scale, values, ParameterScaleKind(param) == 0, false, m.ScaleMin, m.ScaleMax, m.LogScale);
+    m.LogScale = scale.log;
+    m.ScaleMin = scale.min;
+    m.ScaleMax = scale.max;
+    m.BuildLevels();
+
+    // The axes hold the wells whole: deeper logs extend the models' last
+    // layers, strips beside the first or last column widen the range.
+    double left = m.LeftX, right = m.RightX;
+    if (!rq.wells.empty()) {
+        placeWells(rq.wells, profile, m.Blocks);
+        if (const std::optional<RectF> w = shownWellsExtent(rq.wells, m.LeftX, m.RightX, m.DrawMode)) {
+            left = std::min(left, w->left);
+            right = std::max(right, w->right);
+            m.MinDepth = std::min(m.MinDepth, w->top);
+            m.MaxDepth = std::max(m.MaxDepth, w->bottom);
+        }
     }
     const QRectF plot = sectionPlotRect(area);
-    const SectionAxes ax{m.LeftX, m.RightX, m.MinDepth, m.MaxDepth, false, plot.width(), plot.height()};
+    const SectionAxes ax{left, right, m.MinDepth, m.MaxDepth, false, plot.width(), plot.height()};
+    rq.shown = {left, m.MinDepth, right, m.MaxDepth};
 
     p.save();
     p.setClipRect(plot);
@@ -289,10 +397,10 @@ std::string paintModelSection(QPainter& p, const QRectF& area, const ProfileData
     }
     p.restore();
 
-    if (!rq.wells.empty()) paintWells(p, plot, ax, m, profile, rq.wells);
+    if (!rq.wells.empty()) paintWells(p, plot, ax, m, rq.wells);
     paintAxes(p, plot, {ax, "Position, m", "Depth, m"});
-    paintColourBar(p, colourBarFor(plot, m.Levels, m.FillColors, {}, m.DrawMode == ModelSection::Smooth, m.pal),
-                   param == 0 ? "\u03C1" : "\u03B5");
+    paintColourBar(p, barFor(plot, m.Levels, m.FillColors, {}, m.DrawMode == ModelSection::Smooth, m.pal, scale),
+                   caption.bar);
     std::vector<StationMark> marks;
     for (int s : m.columnStations) {
         const StationData& st = profile.stations[static_cast<std::size_t>(s)];

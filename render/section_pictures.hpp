@@ -3,6 +3,7 @@
 // of one data kind and the model section of one layer parameter in any of its
 // four drawing modes, with axes, colour bar, station markers and well logs.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,14 +12,32 @@
 
 #include "core/data/profile.hpp"
 #include "core/graphics/grad_palette.hpp"
+#include "core/graphics/picture_geometry.hpp"
 #include "core/graphics/well_logs.hpp"
 
 namespace telvor::render {
 
+// Limits of a picture's level scale chosen by the user.
+struct UserRange {
+    double min = 0.0;
+    double max = 0.0;
+};
+
+// How a picture's level scale is chosen. By default the limits leave out the
+// extreme 2 % at either end (they keep the end colours) and positive values
+// spanning two decades or more are spaced logarithmically; `dataRange` takes
+// the values' own extremes and the kind's own scale instead.
+struct ScaleChoice {
+    bool forceLog = false;     // logarithmic levels (when the limits are positive)
+    bool forceLinear = false;  // linear levels
+    bool dataRange = false;
+    std::optional<UserRange> range;  // user limits: win over the rest
+};
+
 struct PseudoSectionRequest {
     int kind = 0;  // 0 apparent resistivity, 1 and 2 the field components
     int levels = 10;
-    bool forceLog = false;  // logarithmic levels even for a kind that is linear by default
+    ScaleChoice scale;
     bool smooth = false;    // smooth image instead of flat bands
     bool isolines = true;
     int currentStation = -1;
@@ -30,12 +49,16 @@ struct ModelSectionRequest {
     int parameter = 0;  // 0 resistivity, 1 permittivity
     int mode = 0;       // 0 layered, 1 layered under the relief, 2 contour, 3 smooth
     int levels = 10;
-    bool forceLog = false;
+    // Model values are few and distinct: the default keeps their whole range
+    // (the percentile trimming of pseudo-sections does not apply).
+    ScaleChoice scale;
     bool labels = true;
     bool border = true;
     int currentStation = -1;
     TGradPalette pal;
-    std::vector<carotagedata> wells;  // placed against this profile when drawn
+    std::vector<carotagedata> wells;  // placed against this profile when drawn; the axes take them in
+    // Set when drawn: the plot's extent (position, depth), the wells included.
+    RectF shown;
 };
 
 // The plot rectangle inside a section's area (room for axes, colour bar and markers).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "core/graphics/colours.hpp"
 #include "core/graphics/level_scale.hpp"
@@ -14,7 +15,18 @@ ColourBarLayout layoutColourBar(const ColourBarRequest& r) {
     const double x0 = r.plot.right + 5, top = r.plot.top, h = r.plot.height();
     out.frame = {x0, top, x0 + 15, top + h};
     out.captionAt = {x0, std::round(top - r.textHeight - 3)};
-    if (h <= 0 || static_cast<int>(r.fillColours.size()) < n + 1) return out;
+    if (h <= 0) return out;
+    if (r.constant) {
+        FilledPolygon f;
+        f.points = {{x0, top}, {x0 + 15, top}, {x0 + 15, top + h}, {x0, top + h}};
+        f.colour = r.constantColour;
+        out.bands.push_back(f);
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "all %.6g", r.constantValue == 0.0 ? 0.0 : r.constantValue);
+        out.labels.push_back({buf, x0 + 21, std::round(top + h / 2 - r.textHeight / 2)});
+        return out;
+    }
+    if (static_cast<int>(r.fillColours.size()) < n + 1) return out;
     const double q = h / (n + 1);
     auto rect = [](double l, double t, double rr, double b, int colour) {
         FilledPolygon f;

@@ -19,6 +19,11 @@ struct ColourBarRequest {
     bool smooth = false;  // palette rows instead of bands
     arofint paletteTable; // the 251 colours of the fill palette, for the smooth rows
     double textHeight = 12;
+    // Every value equal: one band in that value's colour, labelled with it,
+    // instead of a scale the picture does not use.
+    bool constant = false;
+    double constantValue = 0.0;
+    int constantColour = 0;
 };
 
 struct ColourBarLabel {

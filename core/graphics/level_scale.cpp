@@ -59,6 +59,27 @@ ScaleLimits contourScaleLimits(const ScaleRequest& r) {
     return s;
 }
 
+ReadableScale readableScale(arofdouble values, bool logByDefault) {
+    ReadableScale s;
+    std::erase_if(values, [](double v) { return v == MissingValue || !std::isfinite(v); });
+    if (values.empty()) {
+        s.constant = true;
+        return s;
+    }
+    std::sort(values.begin(), values.end());
+    const double lo = values.front(), hi = values.back();
+    s.log = lo > 0 && (logByDefault || hi / lo >= 100);
+    s.constant = lo == hi;
+    auto at = [&](double q) { return values[static_cast<std::size_t>(std::lround(q * static_cast<double>(values.size() - 1)))]; };
+    s.min = at(0.02);
+    s.max = at(0.98);
+    if (!(s.max > s.min)) {
+        s.min = lo;
+        s.max = hi;
+    }
+    return s;
+}
+
 arofdouble BuildLevelValues(double scaleMin, double scaleMax, int count, bool logScale) {
     arofdouble levels;
     if (count <= 0) return levels;

@@ -44,6 +44,18 @@ struct ScaleLimits {
 // Limits of the triangulated contour picture.
 ScaleLimits contourScaleLimits(const ScaleRequest& r);
 
+// Default limits of a picture's scale: the values between the 2nd and 98th
+// percentiles, so a few extreme points do not squeeze the bulk of a profile
+// into one band (they keep the end colours); logarithmic when `logByDefault`
+// or when all values are positive and span two decades or more.
+struct ReadableScale {
+    double min = 0.0;
+    double max = 0.0;
+    bool log = false;
+    bool constant = false;  // every value equal (or none): nothing to spread
+};
+ReadableScale readableScale(arofdouble values, bool logByDefault);
+
 // `count` levels strictly inside scaleMin..scaleMax, spaced logarithmically
 // when `logScale` and scaleMin > 0, rounded to the decimal of their gap, with
 // a middle level between a negative and a positive neighbour set to 0.

@@ -121,6 +121,24 @@ std::string layerLabelText(double v) {
     return formatNumber(0, true, r);
 }
 
+std::vector<std::string> layerLabelForms(double v) {
+    std::vector<std::string> forms{layerLabelText(v)};
+    std::string s = forms.front();
+    const std::size_t point = s.find('.');
+    if (point != std::string::npos && s.find_first_not_of('0', point + 1) == std::string::npos) {
+        s.erase(point);
+        if (s == "-0") s = "0";
+        forms.push_back(s);
+    }
+    return forms;
+}
+
+int labelColourOn(int fill) {
+    const double r = fill & 0xFF, g = (fill >> 8) & 0xFF, b = (fill >> 16) & 0xFF;
+    // Perceived brightness (ITU-R BT.601 weights).
+    return 0.299 * r + 0.587 * g + 0.114 * b < 128 ? clWhite : clBlack;
+}
+
 std::optional<PointF> labelPosition(const RectF& box, double textWidth, double textHeight) {
     if (!(1.3 * textWidth < box.width()) || !(1.3 * textHeight < box.height())) return std::nullopt;
     return PointF{std::round((box.left + box.right) / 2 - textWidth / 2),

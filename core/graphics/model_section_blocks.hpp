@@ -34,6 +34,13 @@ SectionBlocks layeredBlocks(const ModelSection& section, const ProfileData& prof
 // The value as written into its block.
 std::string layerLabelText(double v);
 
+// The forms of a block's label, longest first: the written value and, when it
+// ends in zero decimals ("150.0"), the shorter whole number ("150").
+std::vector<std::string> layerLabelForms(double v);
+
+// Black or white, whichever reads better on a fill colour (0x00BBGGRR).
+int labelColourOn(int fill);
+
 // Top-left corner of a label of the given size, or none when it does not fit.
 std::optional<PointF> labelPosition(const RectF& box, double textWidth, double textHeight);
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
 #include "core/graphics/colours.hpp"
 
@@ -24,6 +23,54 @@ double paramAt(const StationData& st, int parameter, int layer) {
     return v[static_cast<std::size_t>(std::clamp(layer, 0, static_cast<int>(v.size()) - 1))];
 }
 
+// Inner samples per interval, in proportion to the interval's thickness so a
+// thick layer between thin ones is not painted with its neighbours' values;
+// every interval gets one when there are enough. Remainders go to the largest
+// fractional share, then to the relatively thickest, then to the upper one.
+arofint innerSamples(const arofdouble& bounds, const arofdouble& weight, int inner) {
+    const int n = static_cast<int>(bounds.size()) - 1;
+    arofint count(static_cast<std::size_t>(n), 0);
+    if (n <= 0 || inner <= 0) return count;
+    const double total = bounds.back() - bounds.front();
+    arofdouble ideal(static_cast<std::size_t>(n));
+    int sum = 0;
+    for (int j = 0; j < n; ++j) {
+        const auto u = static_cast<std::size_t>(j);
+        ideal[u] = total > 0 ? inner * (bounds[u + 1] - bounds[u]) / total : static_cast<double>(inner) / n;
+        count[u] = static_cast<int>(std::floor(ideal[u]));
+        if (inner >= n) count[u] = std::max(1, count[u]);
+        sum += count[u];
+    }
+    auto before = [&](int a, int b, double da, double db) {
+        if (da != db) return da > db;
+        const auto ua = static_cast<std::size_t>(a), ub = static_cast<std::size_t>(b);
+        if (weight[ua] != weight[ub]) return weight[ua] > weight[ub];
+        return a < b;
+    };
+    while (sum < inner) {
+        int best = 0;
+        for (int j = 1; j < n; ++j)
+            if (before(j, best, ideal[static_cast<std::size_t>(j)] - count[static_cast<std::size_t>(j)],
+                       ideal[static_cast<std::size_t>(best)] - count[static_cast<std::size_t>(best)]))
+                best = j;
+        ++count[static_cast<std::size_t>(best)];
+        ++sum;
+    }
+    while (sum > inner) {
+        // Only the minimum of one per interval can overshoot: take from the most over-served.
+        int best = -1;
+        for (int j = 0; j < n; ++j) {
+            if (count[static_cast<std::size_t>(j)] <= 1) continue;
+            const double over = count[static_cast<std::size_t>(j)] - ideal[static_cast<std::size_t>(j)];
+            if (best < 0 || over > count[static_cast<std::size_t>(best)] - ideal[static_cast<std::size_t>(best)]) best = j;
+        }
+        if (best < 0) break;
+        --count[static_cast<std::size_t>(best)];
+        --sum;
+    }
+    return count;
+}
+
 }  // namespace
 
 ContourLattice contourLattice(const ModelSection& section, const ProfileData& profile) {
@@ -36,8 +83,9 @@ ContourLattice contourLattice(const ModelSection& section, const ProfileData& pr
     long long count = 0;
     for (int s : cols) {
         const arofdouble& d = station(s).depth;
-        for (std::size_t k = 1; k < d.size(); ++k)
-            if (d[k] >= section.MinDepth && d[k] <= section.MaxDepth) ++count;
+        // The model top counts as a boundary too.
+        for (double b : d)
+            if (b >= section.MinDepth && b <= section.MaxDepth) ++count;
     }
     const int perStation = static_cast<int>((count + n - 1) / n);
     lat.rows = std::min(std::max(5, 2 * perStation), 20);
@@ -71,15 +119,7 @@ ContourLattice contourLattice(const ModelSection& section, const ProfileData& pr
             const double below = mid - d.front();
             weight[static_cast<std::size_t>(j)] = below > 0 ? (b - a) / below : 1e300;
         }
-        const int inner = lat.rows - 2;
-        arofint samples(static_cast<std::size_t>(intervals), inner / intervals);
-        // Leftover samples go to the relatively thickest intervals; among equals, the upper one first.
-        arofint order(static_cast<std::size_t>(intervals));
-        std::iota(order.begin(), order.end(), 0);
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-            return weight[static_cast<std::size_t>(a)] > weight[static_cast<std::size_t>(b)];
-        });
-        for (int j = 0; j < inner - (inner / intervals) * intervals; ++j) ++samples[static_cast<std::size_t>(order[static_cast<std::size_t>(j)])];
+        const arofint samples = innerSamples(bounds, weight, lat.rows - 2);
 
         arofdouble depths{top}, values{value.front()};
         for (int j = 0; j < intervals; ++j) {

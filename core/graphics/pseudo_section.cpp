@@ -22,6 +22,17 @@ ThinningSteps thinningSteps(int stations, int abscissas) {
     return t;
 }
 
+std::string stationMarkLabel(const std::string& name, std::size_t characters) {
+    std::size_t end = 0, count = 0;
+    while (end < name.size() && count < characters) {
+        ++end;
+        // Continuation bytes (10xxxxxx) belong to the character before them.
+        while (end < name.size() && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) ++end;
+        ++count;
+    }
+    return name.substr(0, end);
+}
+
 namespace {
 
 // Ascending order of a copy, with the index of each entry in the original.

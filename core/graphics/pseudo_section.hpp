@@ -18,6 +18,10 @@ struct ThinningSteps {
 };
 ThinningSteps thinningSteps(int stations, int abscissas);
 
+// A station marker's label: the name cut to its first five characters
+// (UTF-8 code points, so a Cyrillic name is never cut inside a letter).
+std::string stationMarkLabel(const std::string& name, std::size_t characters = 5);
+
 // Scale kind of a data kind: 0 logarithmic (apparent resistivity), 1 linear.
 inline int DataScaleKind(int kind) { return kind == 0 ? 0 : 1; }
 

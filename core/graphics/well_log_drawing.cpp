@@ -49,6 +49,31 @@ RectF wellStripExtent(const carotagedata& w, int drawMode) {
     return {w.stripLeft, t + w.samples.front().re, w.stripRight, t + w.samples.back().re};
 }
 
+std::optional<RectF> shownWellsExtent(std::vector<carotagedata>& wells, double left, double right, int drawMode) {
+    std::optional<RectF> out;
+    auto add = [&](double x, double y) {
+        if (!std::isfinite(x) || !std::isfinite(y)) return;
+        if (!out) out = RectF{x, y, x, y};
+        out->left = std::min(out->left, x);
+        out->right = std::max(out->right, x);
+        out->top = std::min(out->top, y);
+        out->bottom = std::max(out->bottom, y);
+    };
+    for (std::size_t i = 0; i < wells.size(); ++i) {
+        carotagedata& w = wells[i];
+        if (!wellShown(w, left, right) || w.samples.empty()) continue;
+        setStripExtent(w, left, right);
+        if (w.displayKind == 0) {
+            for (const PointF& p : wellCurve(w, wellValueRange(wells, i, left, right), drawMode)) add(p.x, p.y);
+        } else if (w.displayKind >= 1 && w.displayKind <= 3) {
+            const RectF r = wellStripExtent(w, drawMode);
+            add(r.left, r.top);
+            add(r.right, r.bottom);
+        }
+    }
+    return out;
+}
+
 std::vector<StripRow> wellStripRows(const carotagedata& w, int h, const std::function<int(double)>& valueColour) {
     std::vector<StripRow> rows(static_cast<std::size_t>(std::max(h, 0)));
     const std::size_t n = w.samples.size();
@@ -78,7 +103,8 @@ std::vector<StripRow> wellStripRows(const carotagedata& w, int h, const std::fun
             havePrevious = true;
         } else if (w.displayKind == 1 || w.displayKind == 3) {
             double v = lerp(a.im, b.im);
-            if (w.displayKind == 3 && w.isLog) v = std::exp(v);
+            // Both kinds colour by the value itself, not by its stored logarithm.
+            if (w.isLog) v = std::exp(v);
             row.kind = StripRow::Fill;
             row.colour = valueColour ? valueColour(v) : 0;
         }

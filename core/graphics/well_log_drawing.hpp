@@ -3,6 +3,7 @@
 // occupies, its value range, the log curve and the rows of a strip picture.
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "core/graphics/picture_geometry.hpp"
@@ -34,6 +35,11 @@ std::vector<PointF> wellCurve(const carotagedata& w, const WellValueRange& range
 // The rectangle a strip picture spans, in data coordinates (x, depth).
 RectF wellStripExtent(const carotagedata& w, int drawMode);
 
+// Sets the strip extent of every well shown in left .. right and returns the
+// rectangle (x, depth) their curves and strips cover, so the section's axes can
+// hold them whole; nullopt when no well is shown.
+std::optional<RectF> shownWellsExtent(std::vector<carotagedata>& wells, double left, double right, int drawMode);
+
 struct StripRow {
     enum Kind { None, Line, Fill } kind = None;
     int colour = 0;
@@ -43,7 +49,7 @@ struct StripRow {
 
 // One entry per pixel row of a strip h pixels high. Strip kind 2 takes colour
 // and style codes from the file; kinds 1 and 3 colour each row by its value
-// (kind 3 by exp of it for a logarithmic log) through `valueColour`.
+// (by exp of it for a logarithmic log) through `valueColour`.
 std::vector<StripRow> wellStripRows(const carotagedata& w, int h, const std::function<int(double)>& valueColour);
 
 }  // namespace telvor

@@ -90,6 +90,59 @@ TEST(SectionPictures, StripWellShowsItsUnitColours) {
     EXPECT_EQ(img.pixelColor(mid), toQColor(brown));
 }
 
+TEST(SectionPictures, WellsDeeperThanTheModelsShowWholeWithTheirCaptions) {
+    const ProfileData p = twoStations();  // models 0..10 m, stations at 0 and 100
+    test::TempDir dir;
+    dir.write("deep.log", "0 10\n8 20\n16 30\n");
+    dir.write("strip.log", "0 100 255 0\n12 100\n");
+    const auto picture = [&](const std::string& caption, ModelSectionRequest& rq) {
+        EXPECT_TRUE(LoadCarotage(dir.write("w.crt", "deep.log\n" + caption + "\n50 10 0 0 1 0\nstrip.log\nS\n100 5 2 0 2 0\n"),
+                                 rq.wells));
+        return paintToImage([&](QPainter& painter, const QRectF& area) { paintModelSection(painter, area, p, rq); });
+    };
+    ModelSectionRequest rq;
+    const QImage withCaption = picture("WELL", rq);
+    EXPECT_EQ(rq.shown.bottom, 16);   // the 16 m log, not the models' 10 m
+    EXPECT_EQ(rq.shown.right, 105);   // the strip at the last station, whole
+    EXPECT_EQ(rq.shown.left, 0);
+    EXPECT_EQ(rq.shown.top, 0);
+
+    // The curve starts at the top edge: its caption still lands inside the plot.
+    ModelSectionRequest bare;
+    const QImage without = picture("", bare);
+    const QRect plot = sectionPlotRect(QRectF(0, 0, 800, 400)).toAlignedRect();
+    EXPECT_NE(withCaption.copy(plot), without.copy(plot));
+}
+
+TEST(SectionPictures, ConstantAndUserScales) {
+    ProfileData p = twoStations();
+    for (StationData& s : p.stations) s.params[1].assign(s.params[1].size(), 0.0);
+    ModelSectionRequest rq;
+    rq.parameter = 1;
+    std::string why = "unset";
+    const QImage constant =
+        paintToImage([&](QPainter& painter, const QRectF& area) { why = paintModelSection(painter, area, p, rq); });
+    EXPECT_TRUE(why.empty());
+    // All permittivities 0: the colour bar is one band (labelled with the value), not a scale.
+    const QRectF plot = sectionPlotRect(QRectF(0, 0, 800, 400));
+    const int barX = static_cast<int>(plot.right()) + 12;
+    EXPECT_EQ(constant.pixelColor(barX, static_cast<int>(plot.top()) + 5),
+              constant.pixelColor(barX, static_cast<int>(plot.bottom()) - 5));
+
+    // User limits above both 10 and 1000 Ohm.m put them in the lowest band; without, they differ.
+    const QPoint upper = (plot.topLeft() + QPointF(plot.width() / 2, plot.height() / 4)).toPoint();
+    const QPoint lower = (plot.topLeft() + QPointF(plot.width() / 2, plot.height() * 0.9)).toPoint();
+    for (const bool limits : {false, true}) {
+        rq = {};
+        rq.labels = false;
+        rq.border = false;
+        if (limits) rq.scale.range = UserRange{1000, 100000};
+        const QImage img =
+            paintToImage([&](QPainter& painter, const QRectF& area) { paintModelSection(painter, area, p, rq); });
+        EXPECT_EQ(img.pixelColor(upper) == img.pixelColor(lower), limits);
+    }
+}
+
 TEST(PictureFile, WritesPngAndSvgAndRefusesWhatItCannotWrite) {
     test::TempDir dir;
     const auto paint = [](QPainter& p, const QRectF& area) { p.fillRect(area.adjusted(10, 10, -10, -10), Qt::red); };

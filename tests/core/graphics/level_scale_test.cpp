@@ -85,6 +85,39 @@ TEST(LevelScale, ConstantDataWidensAndUserLimitsNeedAnAdmissibleOrder) {
     EXPECT_EQ(contourScaleLimits(w).scaleMax, 1e7);
 }
 
+TEST(LevelScale, ReadableScaleLeavesOutTheExtremesAndLogsDecades) {
+    arofdouble bulk;
+    for (int i = 0; i < 100; ++i) bulk.push_back(200 + i);  // 200..299
+    bulk[0] = 0.1;                                           // a few extreme points
+    bulk[1] = 0.2;
+    bulk[99] = 5000;
+    bulk.push_back(MissingValue);
+    ReadableScale s = readableScale(bulk, false);
+    EXPECT_TRUE(s.log);  // positive, 0.1 .. 5000
+    EXPECT_FALSE(s.constant);
+    EXPECT_EQ(s.min, 202);  // 2nd percentile
+    EXPECT_EQ(s.max, 297);  // 98th
+
+    struct Case {
+        arofdouble values;
+        bool logByDefault;
+        bool log;
+        bool constant;
+    };
+    for (const Case& c : {Case{{1, 2, 3, 50}, false, false, false},     // less than two decades
+                          Case{{1, 2, 3, 50}, true, true, false},       // the kind's own log scale
+                          Case{{-1, 2, 300}, true, false, false},       // not all positive
+                          Case{{0, 0, 0}, false, false, true},          // all zero
+                          Case{{}, true, false, true}}) {
+        s = readableScale(c.values, c.logByDefault);
+        EXPECT_EQ(s.log, c.log) << c.values.size();
+        EXPECT_EQ(s.constant, c.constant) << c.values.size();
+    }
+    s = readableScale({5, 5, 5, 5, 7}, false);  // the percentiles meet: the whole range
+    EXPECT_EQ(s.min, 5);
+    EXPECT_EQ(s.max, 7);
+}
+
 TEST(LevelScale, BandIndexAndLabels) {
     const arofdouble L{10, 20, 30};
     struct Case {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/graphics/colours.hpp"
@@ -18,36 +19,57 @@ ProfileData threeStations() {
     return p;
 }
 
+// Value of a lattice column at a depth, interpolated as the contour bands are.
+double columnValueAt(const ContourLattice& lat, int column, double depth) {
+    const arofdouble& d = lat.depths[static_cast<std::size_t>(column)];
+    const arofdouble& v = lat.values[static_cast<std::size_t>(column)];
+    for (std::size_t i = 0; i + 1 < d.size(); ++i)
+        if (depth >= d[i] && depth <= d[i + 1]) return v[i] + (v[i + 1] - v[i]) * (depth - d[i]) / (d[i + 1] - d[i]);
+    return MissingValue;
+}
+
 }  // namespace
 
-TEST(ModelSectionContour, ColumnsAreSampledPerIntervalWithLeftoversToTheThickest) {
+TEST(ModelSectionContour, RowsCountTheModelTopsAndSamplesFollowTheThickness) {
     const ProfileData p = threeStations();
     ModelSection m;
     m.SetStations(p);
     ContourLattice lat = contourLattice(m, p);
-    // Five boundaries inside 0..30 over three stations: 2 * ceil(5/3) = 4, at least 5 rows.
-    ASSERT_EQ(lat.rows, 5);
+    // Eight depths (tops included) inside 0..30 over three stations: 2 * ceil(8/3) = 6 rows.
+    ASSERT_EQ(lat.rows, 6);
     ASSERT_EQ(lat.columns, 3);
-    const arofdouble& a = lat.depths[0];
-    EXPECT_EQ(a.front(), 0);
-    EXPECT_NEAR(a[1], 10.0 / 3, 1e-12);  // 0..10 is relatively thicker than 10..30: it gets the spare sample
-    EXPECT_NEAR(a[2], 20.0 / 3, 1e-12);
-    EXPECT_EQ(a[3], 20);
-    EXPECT_EQ(a[4], 30);
-    EXPECT_EQ(lat.values[0], (arofdouble{100, 100, 100, 10, 10}));
+    // Column A: 0..10 and 10..30 share four inner samples 1 : 3 (ideal 1.33 : 2.67).
+    const arofdouble want{0, 5, 15, 20, 25, 30};
+    for (std::size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(lat.depths[0][i], want[i], 1e-12) << i;
+    EXPECT_EQ(lat.values[0], (arofdouble{100, 100, 10, 10, 10, 10}));
     EXPECT_EQ(lat.depths[1].front(), 4);  // a column starts at its own model top
 
-    // Equal relative thickness (10..30 and 30..90 both 1): the upper interval is served first.
+    // Equal remainders (1.5 and 1.5 of six): the relatively thicker upper interval is served first.
     ProfileData q;
-    q.stations = {test::modelStation("A", 0, {0, 10, 30, 90, 110}, {1, 2, 3, 4, 5}),
-                  test::modelStation("B", 50, {0, 10, 30, 90, 110}, {1, 2, 3, 4, 5})};
+    q.stations = {test::modelStation("A", 0, {0, 10, 20}, {1, 2, 3}),
+                  test::modelStation("B", 50, {0, 10, 20, 40}, {1, 2, 3, 4})};
     ModelSection n;
     n.SetStations(q);
     lat = contourLattice(n, q);
     ASSERT_EQ(lat.rows, 8);
-    const arofdouble want{0, 10.0 / 3, 20.0 / 3, 10 + 20.0 / 3, 10 + 40.0 / 3, 60, 100, 110};
-    for (std::size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(lat.depths[0][i], want[i], 1e-12) << i;
-    EXPECT_EQ(lat.values[0], (arofdouble{1, 1, 1, 2, 2, 3, 4, 4}));
+    EXPECT_EQ(lat.values[0], (arofdouble{1, 1, 1, 2, 3, 3, 3, 3}));
+}
+
+TEST(ModelSectionContour, AThickLayerBetweenThinOnesKeepsItsValue) {
+    // Around 240..260 m of the module/phase example: a 3.7 m layer of 25 Ohm.m
+    // between 0.8 m of 150 Ohm.m and 0.2 m of the 600 Ohm.m half-space shown.
+    ProfileData p;
+    p.stations = {test::modelStation("L", 220, {5.8, 6.8, 7.6, 8.46, 10.3}, {150, 25, 3, 25, 600}),
+                  test::modelStation("M", 240, {6.0, 6.9, 10.5}, {150, 25, 600}),
+                  test::modelStation("N", 260, {5.8, 6.596, 10.296}, {150, 25, 600})};
+    ModelSection m;
+    m.SetStations(p);
+    const ContourLattice lat = contourLattice(m, p);
+    ASSERT_EQ(lat.rows, 8);  // 11 depths over 3 stations
+    const arofdouble& d = lat.depths[2];
+    const int inLayer = static_cast<int>(std::count_if(d.begin(), d.end(), [](double z) { return z > 6.596 && z < 10.296; }));
+    EXPECT_EQ(inLayer, 4);  // of six inner samples, in proportion to 0.8 : 3.7 : 0.2
+    for (double depth : {7.5, 8.0, 9.0, 9.5}) EXPECT_EQ(columnValueAt(lat, 2, depth), 25) << depth;
 }
 
 TEST(ModelSectionContour, ManyStationsAreThinnedToFitTheEngine) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/graphics/colour_bar.hpp"
+#include "core/graphics/colours.hpp"
 #include "core/graphics/model_section.hpp"
 #include "core/graphics/model_section_blocks.hpp"
 #include "core/graphics/section_file.hpp"
@@ -156,6 +157,34 @@ TEST(ModelSection, LabelsAreRoundedAndShownOnlyWhereTheyFit) {
     EXPECT_EQ(labelPosition(box, 30, 10), (PointF{45, 25}));
     EXPECT_FALSE(labelPosition(box, 80, 10));  // 1.3 x 80 is wider than 100
     EXPECT_FALSE(labelPosition(box, 30, 16));
+}
+
+TEST(ModelSection, LabelsHaveAShortFormAndAContrastingColour) {
+    EXPECT_EQ(layerLabelForms(150), (std::vector<std::string>{"150.0", "150"}));
+    EXPECT_EQ(layerLabelForms(3), (std::vector<std::string>{"3.0", "3"}));
+    EXPECT_EQ(layerLabelForms(0.574), (std::vector<std::string>{"0.6"}));
+    EXPECT_EQ(layerLabelForms(5.27), (std::vector<std::string>{"5.3"}));
+    EXPECT_EQ(labelColourOn(0xFF0000), clWhite);  // dark blue
+    EXPECT_EQ(labelColourOn(0x008000), clWhite);  // the palette's green
+    EXPECT_EQ(labelColourOn(0x00FFFF), clBlack);  // yellow
+    EXPECT_EQ(labelColourOn(0x0080FF), clBlack);  // orange
+}
+
+TEST(ColourBar, AConstantSectionShowsOneBandWithItsValue) {
+    ColourBarRequest r;
+    r.plot = {0, 100, 200, 200};
+    r.levels = {0.9, 1.8, 2.7};
+    r.fillColours = {1, 2, 3, 4};
+    r.textHeight = 12;
+    r.constant = true;
+    r.constantColour = 1;
+    const ColourBarLayout l = layoutColourBar(r);
+    ASSERT_EQ(l.bands.size(), 1u);
+    EXPECT_EQ(l.bands[0].colour, 1);
+    EXPECT_TRUE(l.ticks.empty());
+    ASSERT_EQ(l.labels.size(), 1u);
+    EXPECT_EQ(l.labels[0].text, "all 0");
+    EXPECT_EQ(l.labels[0].y, 144);  // beside the middle of the bar
 }
 
 TEST(ColourBar, LabelsSkipOverlapsAndZeroReadsZero) {

@@ -51,6 +51,18 @@ TEST(PseudoSection, FirstValueOfAUsedStationIsAlwaysAdded) {
     EXPECT_TRUE(e.LogScale);          // apparent resistivity defaults to a log scale
 }
 
+TEST(PseudoSection, StationMarksKeepFiveCharactersOfTheName) {
+    struct Case {
+        const char* name;
+        const char* label;
+    };
+    for (const Case c : {Case{"\u041F\u0438\u043A\u0435\u04421", "\u041F\u0438\u043A\u0435\u0442"},  // Пикет1 → Пикет
+                         Case{"Station", "Stati"}, Case{"A-1", "A-1"}, Case{"", ""},
+                         Case{"\u041F1-\u00B72345", "\u041F1-\u00B72"},
+                         Case{"\U0001F4CD12345", "\U0001F4CD1234"}})  // a four-byte character
+        EXPECT_EQ(stationMarkLabel(c.name), c.label) << c.name;
+}
+
 TEST(PseudoSection, FewerThanTwoStationsLeaveTheSectionEmpty) {
     ContourEngine e;
     EXPECT_FALSE(FillFromProfile(e, test::dataProfile(1, 10), 0, 0, 0).filled);

@@ -158,6 +158,33 @@ TEST(WellLogs, StripRowsInterpolateCodesAndMarkStyleChanges) {
     const std::vector<StripRow> coloured = wellStripRows(w, 2, [](double v) { return static_cast<int>(std::lround(v)); });
     EXPECT_EQ(coloured[0].colour, 3);   // exp(ln 100 / 4) = 3.16
     EXPECT_EQ(coloured[1].colour, 32);  // exp(3 ln 100 / 4) = 31.6
+    w.displayKind = 1;  // coloured by the value as well, not by its logarithm
+    EXPECT_EQ(wellStripRows(w, 2, [](double v) { return static_cast<int>(std::lround(v)); })[1].colour, 32);
+}
+
+TEST(WellLogs, ShownWellsExtentHoldsDeepLogsAndStripsBesideTheLastColumn) {
+    std::vector<carotagedata> wells(3);
+    wells[0].position = 100;  // a strip at the last station
+    wells[0].halfWidth = 10;
+    wells[0].displayKind = 2;
+    wells[0].columnTop = 2;
+    wells[0].samples = {{0, 1}, {16, 1}};  // 16 m below its column top
+    wells[1].position = 50;  // a curve
+    wells[1].halfWidth = 5;
+    wells[1].minValue = 1;
+    wells[1].maxValue = 3;
+    wells[1].samples = {{-1, 1}, {4, 3}};
+    wells[2] = wells[1];
+    wells[2].position = 250;  // outside the shown range: left out
+    wells[2].samples = {{0, 1}, {90, 3}};
+    const std::optional<RectF> r = shownWellsExtent(wells, 0, 100, 0);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->left, 45);
+    EXPECT_EQ(r->right, 110);
+    EXPECT_EQ(r->top, -1);
+    EXPECT_EQ(r->bottom, 18);
+    EXPECT_EQ(wells[0].stripLeft, 90);  // strips are sized on the way
+    EXPECT_FALSE(shownWellsExtent(wells, 300, 400, 0));
 }
 
 }  // namespace telvor
