@@ -31,6 +31,13 @@ std::string text(const QLineEdit* e) { return e->text().toStdString(); }
 
 void take(const QLineEdit* e, ValueRange range, double& value) { takeNumber(text(e), range, value); }
 
+// Fields keep their natural width, so the edits line up as one tidy column.
+QFormLayout* formIn(QWidget* parent = nullptr) {
+    auto* form = new QFormLayout(parent);
+    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    return form;
+}
+
 QSpinBox* spinBox(QWidget* parent, ValueRange range) {
     auto* box = new QSpinBox(parent);
     box->setRange(static_cast<int>(range.low), static_cast<int>(range.high));
@@ -81,7 +88,7 @@ QWidget* ProgramSetupWindow::startModelTab() {
     parameterFactor_ = numberEdit(page);
     connect(construct_, &QComboBox::currentIndexChanged, this, &ProgramSetupWindow::constructionChanged);
 
-    auto* form = new QFormLayout;
+    auto* form = formIn();
     form->addRow(tr("Construct layers from"), construct_);
     form->addRow(layersLabel_, layers_);
     form->addRow(tr("Thickness incremental factor"), thicknessFactor_);
@@ -170,7 +177,7 @@ QWidget* ProgramSetupWindow::inversionTab() {
     connect(lateral_, &QPushButton::clicked, this, &ProgramSetupWindow::lateralOptionsRequested);
 
     auto* regularisation = new QGroupBox(tr("Regularisation"), page);
-    auto* reg = new QFormLayout(regularisation);
+    auto* reg = formIn(regularisation);
     reg->addRow(tr("Style"), style_);
     reg->addRow(tr("Smoothing factor"), smoothing_);
     reg->addRow(tr("Threshold"), threshold_);
@@ -179,13 +186,13 @@ QWidget* ProgramSetupWindow::inversionTab() {
     reg->addRow(robust_);
 
     auto* stop = new QGroupBox(tr("Stop conditions"), page);
-    auto* st = new QFormLayout(stop);
+    auto* st = formIn(stop);
     st->addRow(tr("Iterations"), iterations_);
     st->addRow(tr("Reduction error"), reduction_);
     st->addRow(tr("RMS value"), rms_);
 
     auto* profile = new QGroupBox(tr("Profile"), page);
-    auto* pr = new QFormLayout(profile);
+    auto* pr = formIn(profile);
     pr->addRow(tr("Profile style"), profileStyle_);
     pr->addRow(tr("Lateral constraints"), lateral_);
 
@@ -209,16 +216,16 @@ QWidget* ProgramSetupWindow::optionsTab() {
     legendSize_ = spinBox(page, r::FontSize);
 
     auto* saving = new QGroupBox(tr("Autosave"), page);
-    auto* sv = new QFormLayout(saving);
+    auto* sv = formIn(saving);
     sv->addRow(autosave_);
     sv->addRow(tr("Time interval (min)"), minutes_);
 
     auto* errors = new QGroupBox(tr("Model error"), page);
-    auto* er = new QFormLayout(errors);
+    auto* er = formIn(errors);
     er->addRow(tr("Alarm if error >"), alarm_);
 
     auto* plots = new QGroupBox(tr("Plots"), page);
-    auto* pl = new QFormLayout(plots);
+    auto* pl = formIn(plots);
     pl->addRow(tr("Linear axis step"), linearStep_);
     pl->addRow(tr("Font"), font_);
     pl->addRow(tr("Label size"), labelSize_);
