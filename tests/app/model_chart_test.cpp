@@ -1,0 +1,355 @@
+// The curve-and-model chart driven with real mouse events: drags through the
+// change path, the recompute at release, undo, titles, error bars and the
+// point-weight menu.
+
+#include <gtest/gtest.h>
+
+#include <QMenu>
+#include <QTest>
+
+#include "app/plots/chart_rules.hpp"
+#include "app/plots/model_chart.hpp"
+#include "app/plots/model_editor_window.hpp"
+#include "plots_fixture.hpp"
+
+namespace telvor::test {
+namespace {
+
+using app::TModelChart;
+
+struct ChartFixture : PlotFixture {
+    explicit ChartFixture(int curves = 1, std::array<int, 2> dataKinds = {0, -1},
+                          std::array<int, 2> params = {0, 1})
+        : PlotFixture(5, curves) {
+        auto options = std::make_shared<app::ChartOptions>();
+        options->AxisDataKind = dataKinds;
+        options->AxisParameter = params;
+        chart = std::make_unique<TModelChart>(session, options, 0);
+        chart->resize(800, 420);
+        chart->show();
+        chart->ShowStation(0);
+        chart->setActive(true);
+        chart->replot();
+    }
+    QPoint pixel(int side, int point) const { return chart->modelPointPixel(side, point).toPoint(); }
+    // Middle of the horizontal step of a layer.
+    QPoint stepMiddle(int side, int layer) const {
+        const QPointF a = chart->modelPointPixel(side, layer), b = chart->modelPointPixel(side, layer + 1);
+        return QPointF((a.x() + b.x()) / 2.0, a.y()).toPoint();
+    }
+    // Middle of the vertical step at a boundary.
+    QPoint boundaryMiddle(int side, int boundary) const {
+        const QPointF a = chart->modelPointPixel(side, boundary - 1), b = chart->modelPointPixel(side, boundary);
+        return QPointF(b.x(), (a.y() + b.y()) / 2.0).toPoint();
+    }
+    void drag(Qt::MouseButton button, QPoint from, QPoint to) {
+        QTest::mousePress(chart.get(), button, {}, from);
+        QTest::mouseMove(chart.get(), (from + to) / 2);
+        QTest::mouseMove(chart.get(), to);
+        during = recomputes;
+        QTest::mouseRelease(chart.get(), button, {}, to);
+    }
+    std::unique_ptr<TModelChart> chart;
+    int during = -1;
+};
+
+TEST(ModelChart, DraggingAStepChangesThatLayerAndRecomputesAtRelease) {
+    ChartFixture f;
+    const int before = f.recomputes;
+    const arofdouble model = f.station(0).params[0];
+    const QPoint from = f.stepMiddle(0, 1);
+    f.drag(Qt::LeftButton, from, from + QPoint(0, -40));
+    EXPECT_EQ(f.during, before) << "no recompute while dragging";
+    EXPECT_EQ(f.recomputes, before + 1) << "one recompute at release";
+    const arofdouble& now = f.station(0).params[0];
+    EXPECT_GT(now[1], model[1]);
+    EXPECT_EQ(now[0], model[0]);
+    EXPECT_EQ(now[2], model[2]);
+    EXPECT_EQ(now[3], model[3]);
+    EXPECT_EQ(f.station(0).params[1], arofdouble({5, 10, 15, 20})) << "the other parameter stays";
+    EXPECT_EQ(f.chart->editState(), EditMode::WNone);
+
+    // The whole drag is one step back.
+    ASSERT_TRUE(f.session.Undo());
+    EXPECT_EQ(f.station(0).params[0], model);
+}
+
+// Dragging the first boundary 30 pixels deeper with each button.
+struct BoundaryCase {
+    Qt::MouseButton button;
+    bool firstChanges, secondChanges, deeperDepthsMove;
+};
+
+class BoundaryDrag : public ::testing::TestWithParam<BoundaryCase> {};
+
+TEST_P(BoundaryDrag, MovesTheRightThicknesses) {
+    const BoundaryCase c = GetParam();
+    ChartFixture f;
+    const StationData before = f.station(0);
+    const QPoint from = f.boundaryMiddle(0, 1);
+    f.drag(c.button, from, from + QPoint(30, 0));
+    const StationData& s = f.station(0);
+    EXPECT_EQ(s.thick[0] != before.thick[0], c.firstChanges);
+    EXPECT_GT(s.thick[0], before.thick[0]);
+    EXPECT_EQ(s.thick[1] != before.thick[1], c.secondChanges);
+    EXPECT_DOUBLE_EQ(s.thick[2], before.thick[2]);
+    EXPECT_EQ(s.depth[2] != before.depth[2], c.deeperDepthsMove);
+    EXPECT_EQ(s.depth[3] != before.depth[3], c.deeperDepthsMove);
+    EXPECT_EQ(s.params, before.params);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, BoundaryDrag,
+                         ::testing::Values(BoundaryCase{Qt::RightButton, true, false, true},
+                                           BoundaryCase{Qt::LeftButton, true, true, false}));
+
+TEST(ModelChart, UndoAfterABoundaryDragRestoresTheModelInOneStep) {
+    ChartFixture f;
+    const StationData before = f.station(0);
+    const QPoint from = f.boundaryMiddle(0, 2);
+    f.drag(Qt::RightButton, from, from + QPoint(-20, 0));
+    ASSERT_NE(f.station(0).thick, before.thick);
+    ASSERT_TRUE(f.session.Undo());
+    EXPECT_EQ(f.station(0).thick, before.thick);
+    EXPECT_EQ(f.station(0).depth, before.depth);
+}
+
+TEST(ModelChart, AFixedLayerStaysAndTheDragStillEnds) {
+    ChartFixture f;
+    f.station(0).fixed[0][1] = true;
+    const double v = f.station(0).params[0][1];
+    const QPoint from = f.stepMiddle(0, 1);
+    f.drag(Qt::LeftButton, from, from + QPoint(0, -40));
+    EXPECT_EQ(f.station(0).params[0][1], v);
+    EXPECT_FALSE(f.session.dragInProgress());
+}
+
+TEST(ModelChart, ShiftOrEmptySpaceStartsNoDrag) {
+    ChartFixture f;
+    const StationData before = f.station(0);
+    const QPoint step = f.stepMiddle(0, 1);
+    QTest::mousePress(f.chart.get(), Qt::LeftButton, Qt::ShiftModifier, step);
+    QTest::mouseMove(f.chart.get(), step + QPoint(0, -30));
+    QTest::mouseRelease(f.chart.get(), Qt::LeftButton, Qt::ShiftModifier, step + QPoint(0, -30));
+    EXPECT_EQ(f.station(0).params, before.params);
+    EXPECT_EQ(f.chart->editState(), EditMode::WNone);
+}
+
+TEST(ModelChart, TheStaircaseClosesAtThePlotEdges) {
+    ChartFixture f;
+    QCPGraph* g = f.chart->modelGraph(0);
+    ASSERT_EQ(g->data()->size(), 5);
+    const QCPRange r = f.chart->xAxis->range();
+    EXPECT_DOUBLE_EQ(g->data()->at(0)->key, r.lower);
+    EXPECT_DOUBLE_EQ(g->data()->at(4)->key, r.upper);
+    EXPECT_DOUBLE_EQ(g->data()->at(4)->value, 50.0);
+    EXPECT_DOUBLE_EQ(g->data()->at(2)->key, 3.0);
+}
+
+// Equal distances: the left side's horizontal step wins.
+TEST(ModelChartHitTest, TiesAndNearestStep) {
+    using app::HitKind;
+    using app::StairPoint;
+    struct Case {
+        const char* what;
+        std::array<std::vector<StairPoint>, 2> px;
+        double mx, my;
+        HitKind kind;
+        int index, side;
+    };
+    const std::vector<StairPoint> left{{0, 100}, {50, 100}, {100, 200}, {150, 200}};
+    const std::vector<StairPoint> right{{0, 102}, {60, 102}, {100, 300}, {150, 300}};
+    const std::vector<StairPoint> rightFar{{0, 400}, {150, 400}};
+    const Case cases[] = {
+        {"tie between sides", {left, {{0, 98}, {150, 98}}}, 20, 100 - 0.0 + 0.0, HitKind::Horizontal, 0, 0},
+        {"equal distance both sides", {left, {{0, 102}, {150, 102}}}, 20, 101, HitKind::Horizontal, 0, 0},
+        {"nearer right step", {left, right}, 20, 101.5, HitKind::Horizontal, 0, 1},
+        {"vertical step", {left, rightFar}, 101, 150, HitKind::Vertical, 2, 0},
+        {"nothing within 4 px", {left, rightFar}, 20, 110, HitKind::None, -1, -1},
+        {"closing edge is no boundary", {left, rightFar}, 150, 200, HitKind::Horizontal, 2, 0},
+    };
+    for (const Case& c : cases) {
+        const app::StairHit h = app::hitTest(c.px, c.mx, c.my);
+        EXPECT_EQ(h.kind, c.kind) << c.what;
+        EXPECT_EQ(h.index, c.index) << c.what;
+        EXPECT_EQ(h.side, c.side) << c.what;
+    }
+}
+
+TEST(ModelChart, ObservedTitlesCarryCurveNumbersOnlyForSeveralCurves) {
+    struct Case {
+        int curves;
+        QStringList titles;
+    };
+    const Case cases[] = {{1, {"ρₐ_o"}}, {3, {"ρₐ_o1", "ρₐ_o2", "ρₐ_o3"}}};
+    for (const Case& c : cases) {
+        ChartFixture f(c.curves);
+        for (int i = 0; i < c.curves; ++i) {
+            ASSERT_NE(f.chart->observedGraph(0, i), nullptr);
+            EXPECT_EQ(f.chart->observedGraph(0, i)->name(), c.titles[i]);
+            EXPECT_EQ(f.chart->calculatedGraph(0, i)->name(), QString(c.titles[i]).replace("_o", "_c"));
+        }
+        EXPECT_EQ(f.chart->observedGraph(0, c.curves), nullptr);
+    }
+}
+
+TEST(ModelChart, ErrorBarsFollowTheWeights) {
+    struct Case {
+        double weight, relative;
+    };
+    const Case cases[] = {{1.0, 0.0}, {0.0, 0.5}, {0.5, 0.25}, {3.0, 0.99}, {7.0, 0.99}, {2.0, 0.5}};
+    for (const Case& c : cases) EXPECT_DOUBLE_EQ(app::errorBarFraction(c.weight), c.relative) << c.weight;
+
+    PlotFixture p;
+    p.session.profile().stations[0].weights[0][0][3] = 0.0;
+    p.session.profile().stations[0].weights[0][0][4] = 3.0;
+    TModelChart chart(p.session, std::make_shared<app::ChartOptions>());
+    chart.ShowStation(0);
+    QCPErrorBars* bars = chart.errorBars(0, 0);
+    ASSERT_NE(bars, nullptr);
+    const double y3 = chart.observedGraph(0, 0)->data()->at(3)->value;
+    const double y4 = chart.observedGraph(0, 0)->data()->at(4)->value;
+    EXPECT_DOUBLE_EQ(bars->data()->at(3).errorMinus, 0.5 * y3);
+    EXPECT_DOUBLE_EQ(bars->data()->at(4).errorPlus, 0.99 * y4);
+    EXPECT_DOUBLE_EQ(bars->data()->at(0).errorPlus, 0.0);
+}
+
+// The weight menu on the field component drawn on the right side, with no
+// staircase that a click could catch first.
+struct WeightFixture : ChartFixture {
+    WeightFixture() : ChartFixture(1, {0, 1}, {-1, -1}) {}
+    void grade(int drawnPoint, const QString& item) {
+        const QPoint at = chart->observedPointPixel(1, 0, drawnPoint).toPoint();
+        QTest::mouseClick(chart.get(), Qt::LeftButton, {}, at);
+        ASSERT_TRUE(chart->weightMenu()->isVisible()) << "menu at drawn point " << drawnPoint;
+        QAction* action = nullptr;
+        for (QAction* a : chart->weightMenu()->actions())
+            if (a->text() == item) action = a;
+        ASSERT_NE(action, nullptr) << item.toStdString();
+        action->trigger();
+        chart->weightMenu()->hide();
+    }
+    const arofdouble& weights() { return station(0).weights[1][0]; }
+};
+
+TEST(ModelChartWeights, MenuHasNineItemsInThreeGroups) {
+    WeightFixture f;
+    const QList<QAction*> a = f.chart->weightMenu()->actions();
+    ASSERT_EQ(a.size(), 12);
+    for (int i : {3, 7, 11}) EXPECT_TRUE(a[i]->isSeparator()) << i;
+    EXPECT_EQ(a[0]->text(), "Good point");
+    EXPECT_EQ(a[6]->text(), "Very bad point >>");
+    EXPECT_EQ(a[10]->text(), "Very bad point <<");
+}
+
+TEST(ModelChartWeights, ANoValuePointIsSkippedAndTheMenuGradesTheRightElement) {
+    WeightFixture f;
+    f.station(0).observed[1][0][2] = MissingValue;
+    f.chart->ShowStation(0);
+    f.chart->replot();
+    EXPECT_EQ(f.chart->observedGraph(1, 0)->data()->size(), 7);
+    EXPECT_EQ(f.chart->calculatedGraph(1, 0)->data()->size(), 7);
+    // Drawn point 3 is data element 4.
+    f.grade(3, "Bad point");
+    arofdouble expected(8, 1.0);
+    expected[4] = 0.5;
+    EXPECT_EQ(f.weights(), expected);
+}
+
+TEST(ModelChartWeights, ItemsReachTheirPoints) {
+    struct Case {
+        int drawnPoint;
+        const char* item;
+        arofdouble expected;
+    };
+    const Case cases[] = {
+        {7, "Very bad point >>", {1, 1, 1, 1, 1, 1, 1, 0}},
+        {5, "Bad points >>", {1, 1, 1, 1, 1, 0.5, 0.5, 0.5}},
+        {2, "Very bad point <<", {0, 0, 0, 1, 1, 1, 1, 1}},
+        {0, "Very bad point", {0, 1, 1, 1, 1, 1, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        WeightFixture f;
+        f.grade(c.drawnPoint, c.item);
+        EXPECT_EQ(f.weights(), c.expected) << c.item;
+        // Grading is one undo step.
+        ASSERT_TRUE(f.session.Undo());
+        EXPECT_EQ(f.weights(), arofdouble(8, 1.0)) << c.item;
+    }
+}
+
+TEST(ModelChartWeights, ResistivityCurvesOpenNoMenuByDefault) {
+    ChartFixture f;
+    const QPoint at = f.chart->observedPointPixel(0, 0, 3).toPoint();
+    QTest::mouseClick(f.chart.get(), Qt::LeftButton, {}, at);
+    EXPECT_FALSE(f.chart->weightMenu()->isVisible());
+}
+
+TEST(ModelChart, AxisParameterIsRefusedWhenTheOtherSideShowsIt) {
+    app::ChartOptions o;
+    EXPECT_FALSE(o.setAxisParameter(0, 1));
+    EXPECT_EQ(o.AxisParameter[0], 0);
+    EXPECT_TRUE(o.setAxisParameter(1, -1));
+    EXPECT_TRUE(o.setAxisParameter(0, 1));
+    EXPECT_EQ(o.AxisScaleKind[0], 1) << "the scale follows the parameter";
+}
+
+TEST(ModelChart, OptionsAndSeriesAppearanceReadBackTheSame) {
+    PlotFixture p;
+    QString styleText;
+    {
+        auto o = std::make_shared<app::ChartOptions>();
+        TModelChart chart(p.session, o, 0);
+        chart.ShowStation(0);
+        o->LabelStyle = 1;
+        o->ShowWeights = false;
+        chart.modelGraph(0)->setPen(QPen(QColor(10, 20, 30), 4, Qt::DashLine));
+        styleText = app::seriesAppearanceText(*chart.modelGraph(0));
+    }
+    auto o = std::make_shared<app::ChartOptions>();
+    TModelChart chart(p.session, o, 0);
+    chart.ShowStation(0);
+    EXPECT_EQ(o->LabelStyle, 1);
+    EXPECT_FALSE(o->ShowWeights);
+    EXPECT_EQ(app::seriesAppearanceText(*chart.modelGraph(0)), styleText);
+    EXPECT_EQ(chart.modelGraph(0)->pen().color(), QColor(10, 20, 30));
+    EXPECT_FALSE(app::applySeriesAppearanceText(*chart.modelGraph(0), "line=nonsense"));
+}
+
+TEST(ModelEditor, SelectStationScrollsTheRowOfCharts) {
+    PlotFixture f(10);
+    app::ModelEditorWindow w(f.session);
+    ASSERT_EQ(w.chartCount(), 3);
+    f.session.SelectStation(2);
+    EXPECT_EQ(w.shownStations(), (std::vector<int>{0, 1, 2}));
+    struct Step {
+        int station;
+        std::vector<int> shown;
+        int active;
+    };
+    const Step steps[] = {{7, {5, 6, 7}, 2}, {6, {5, 6, 7}, 1}, {0, {0, 1, 2}, 0}, {3, {1, 2, 3}, 2}};
+    for (const Step& s : steps) {
+        f.session.SelectStation(s.station);
+        EXPECT_EQ(w.shownStations(), s.shown) << s.station;
+        EXPECT_EQ(w.activeChart(), w.chart(s.active)) << s.station;
+        EXPECT_EQ(f.session.activeModelChart(), s.active);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(w.chart(i)->isActive(), i == s.active);
+    }
+    // The arrow keys step through the stations.
+    w.show();
+    QTest::keyClick(w.chart(2), Qt::Key_Right);
+    EXPECT_EQ(f.session.currentStation(), 4);
+    EXPECT_EQ(w.shownStations(), (std::vector<int>{2, 3, 4}));
+}
+
+TEST(ModelEditor, LinkedChartsShareTheHorizontalRange) {
+    PlotFixture f(4);
+    f.station(2).thick = {0.1, 0.2, 20.0};
+    DepthsFromThicknesses(f.station(2));
+    app::ModelEditorWindow w(f.session);
+    for (int i = 1; i < 3; ++i) EXPECT_EQ(w.chart(i)->xAxis->range(), w.chart(0)->xAxis->range());
+    EXPECT_LT(w.chart(0)->xAxis->range().lower, 0.1);
+    EXPECT_GT(w.chart(0)->xAxis->range().upper, 20.3);
+}
+
+}  // namespace
+}  // namespace telvor::test
