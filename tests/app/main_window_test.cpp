@@ -229,14 +229,18 @@ public:
     void stationModelChanged(const StationRefresh&) override {
         if (pressed_) return;
         pressed_ = true;
+        const QCursor* cursor = QApplication::overrideCursor();
+        hourGlass_ = cursor && cursor->shape() == Qt::WaitCursor;
         QTest::keyClick(target_, Qt::Key_Escape);
     }
     bool pressed() const { return pressed_; }
+    bool hourGlass() const { return hourGlass_; }
 
 private:
     Session& session_;
     QWidget* target_;
     bool pressed_ = false;
+    bool hourGlass_ = false;
 };
 
 TEST_F(MainWindowTest, EscStopsFastInversionKeepingTheBestModelAndOneUndoRestoresTheModelBefore) {
@@ -256,6 +260,8 @@ TEST_F(MainWindowTest, EscStopsFastInversionKeepingTheBestModelAndOneUndoRestore
     EscapeAfterFirstIteration escape(s, section);
     QTest::mouseClick(w->toolButton(Command::Invert), Qt::LeftButton);
     ASSERT_TRUE(escape.pressed());
+    EXPECT_TRUE(escape.hourGlass());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_FALSE(w->inversionRunning());
     EXPECT_TRUE(s.stopRequested());
     EXPECT_EQ(s.currentStation(), 3);
@@ -284,17 +290,33 @@ TEST_F(MainWindowTest, RightButtonOnTheLastStationInvertsThatStationAlone) {
     EXPECT_LT(s.profile().stations[39].misfit, before);
 }
 
-TEST_F(MainWindowTest, ProfileInversionWalksToTheLastStation) {
-    auto w = window();
-    w->show();
-    ASSERT_TRUE(w->openFile(example("profile_reim.tvd")));
-    Session& s = w->session();
-    w->settings().maxIterations = 3;
-    w->settings().alarmError = 100;
-    ASSERT_TRUE(s.SelectStation(36));
-    QTest::mouseClick(w->toolButton(Command::Invert), Qt::RightButton);
-    EXPECT_EQ(s.currentStation(), 39);
-    EXPECT_TRUE(said.asked.isEmpty());
+// The profile run from station 37 asks "Very big model error. Continue?" after
+// every station but the last whose model error is above the alarm.
+struct ProfileRunCase {
+    double alarm;
+    bool answer;
+    int endsAt;
+    int questions;
+};
+
+TEST_F(MainWindowTest, ProfileInversionWalksToTheLastStationOrStopsAtTheAlarm) {
+    const ProfileRunCase cases[] = {{100.0, false, 39, 0}, {0.1, false, 36, 1}, {0.1, true, 39, 3}};
+    for (const ProfileRunCase& c : cases) {
+        SCOPED_TRACE("alarm " + std::to_string(c.alarm) + (c.answer ? " continue" : " cancel"));
+        said = Said{};
+        said.answer = c.answer;
+        auto w = window();
+        w->show();
+        ASSERT_TRUE(w->openFile(example("profile_reim.tvd")));
+        Session& s = w->session();
+        w->settings().maxIterations = 3;
+        w->settings().alarmError = c.alarm;
+        ASSERT_TRUE(s.SelectStation(36));
+        QTest::mouseClick(w->toolButton(Command::Invert), Qt::RightButton);
+        EXPECT_EQ(s.currentStation(), c.endsAt);
+        EXPECT_EQ(said.asked.size(), c.questions);
+        for (const QString& q : said.asked) EXPECT_EQ(q, "Very big model error. Continue?");
+    }
 }
 
 TEST_F(MainWindowTest, UpdateCheckWithoutAnAddressSaysSo) {
