@@ -3,26 +3,9 @@
 #include <QKeyEvent>
 #include <QPainter>
 
+#include "app/plots/plot_keys.hpp"
+
 namespace telvor::app {
-
-namespace {
-
-std::optional<SessionKey> sessionKeyOf(const QKeyEvent& e) {
-    switch (e.key()) {
-        case Qt::Key_Escape: return SessionKey::Escape;
-        case Qt::Key_Space: return SessionKey::Space;
-        case Qt::Key_Left: return SessionKey::Left;
-        case Qt::Key_Up: return SessionKey::Up;
-        case Qt::Key_Right: return SessionKey::Right;
-        case Qt::Key_Down: return SessionKey::Down;
-        default: break;
-    }
-    const QString text = e.text();
-    if (text.size() == 1 && text[0].unicode() < 128) return sessionKeyForLetter(static_cast<char>(text[0].unicode()));
-    return std::nullopt;
-}
-
-}  // namespace
 
 SectionView::SectionView(Session& session, Kind kind, QWidget* parent)
     : QWidget(parent), session_(session), kind_(kind) {
