@@ -7,6 +7,7 @@
 
 #include <QGuiApplication>
 
+#include "cli/command_support.hpp"
 #include "cli/commands.hpp"
 #include "core/data/profile_file.hpp"
 #include "core/graphics/model_section.hpp"
@@ -31,12 +32,69 @@ struct RenderOptions {
     std::string xyz;
     std::string sec;
     int levels = 10;
+    std::vector<double> range;  // MIN MAX
     bool log = false;
+    bool linear = false;
+    bool dataRange = false;
     bool smooth = false;
     bool noIsolines = false;
     bool noLabels = false;
     bool noBorder = false;
+    // Options given that only one of the two sections uses.
+    std::vector<std::string> pseudoOnly;
+    std::vector<std::string> modelOnly;
 };
+
+std::string joined(const std::vector<std::string>& names) {
+    std::string s;
+    for (const std::string& n : names) s += (s.empty() ? "" : ", ") + n;
+    return s;
+}
+
+// Options that would change nothing are refused, so a typing slip is not
+// mistaken for a picture that ignored it.
+bool checkOptions(const RenderOptions& o, bool pseudo, bool model) {
+    const std::string ext = std::filesystem::path(o.file).extension().string();
+    if (!o.model.empty() && (ext == ".tvd" || ext == ".TVD")) {
+        std::cerr << "Error: --model-section: " << o.file
+                  << " holds field data, whose models are only start models. Invert it first (telvor1d-cli invert "
+                  << o.file << " -o MODEL.tvx) and render the model file, or pass a model file (.tvx) you have.\n";
+        return false;
+    }
+    if (!o.modelOnly.empty() && !model) {
+        std::cerr << "Error: " << joined(o.modelOnly) << (o.modelOnly.size() == 1 ? " applies" : " apply")
+                  << " to the model section, which this picture does not show: add --model-section "
+                     "resistivity|permittivity (of a model file, .tvx)\n";
+        return false;
+    }
+    if (!o.pseudoOnly.empty() && !pseudo) {
+        std::cerr << "Error: " << joined(o.pseudoOnly) << (o.pseudoOnly.size() == 1 ? " applies" : " apply")
+                  << " to the pseudo-section, which this picture does not show: add --pseudo-section KIND\n";
+        return false;
+    }
+    if (o.log && o.linear) {
+        std::cerr << "Error: --log and --linear exclude each other\n";
+        return false;
+    }
+    if (!o.range.empty() && !(o.range[0] < o.range[1])) {
+        std::cerr << "Error: --range MIN MAX needs MIN below MAX\n";
+        return false;
+    }
+    if (!o.range.empty() && o.dataRange) {
+        std::cerr << "Error: --range and --data-range exclude each other\n";
+        return false;
+    }
+    return true;
+}
+
+render::ScaleChoice scaleChoice(const RenderOptions& o) {
+    render::ScaleChoice c;
+    c.forceLog = o.log;
+    c.forceLinear = o.linear;
+    c.dataRange = o.dataRange;
+    if (!o.range.empty()) c.range = render::UserRange{o.range[0], o.range[1]};
+    return c;
+}
 
 // Data kind of a pseudo-section name; the component names must fit the profile.
 int kindOf(const std::string& name, const ProfileData& p, std::string& error) {
@@ -60,12 +118,14 @@ bool parseSize(const std::string& text, int& w, int& h) {
 }
 
 int runRender(const RenderOptions& o) {
-    ProfileData p;
-    if (!loadProfile(o.file, p)) return 1;
-
     const bool modelFile = openModeFor(o.file) == OpenMode::ProjectModel;
     std::string pseudo = o.pseudo, model = o.model;
     if (pseudo.empty() && model.empty()) (modelFile ? model : pseudo) = modelFile ? "resistivity" : "apparent";
+    if (!checkOptions(o, !pseudo.empty(), !model.empty())) return 2;
+    if (!checkOutputs({{o.output, "the picture"}, {o.xyz, "--xyz"}, {o.sec, "--sec"}})) return 1;
+
+    ProfileData p;
+    if (!loadProfile(o.file, p)) return 1;
 
     render::PseudoSectionRequest ps;
     if (!pseudo.empty()) {
@@ -76,7 +136,7 @@ int runRender(const RenderOptions& o) {
             return 2;
         }
         ps.levels = o.levels;
-        ps.forceLog = o.log;
+        ps.scale = scaleChoice(o);
         ps.smooth = o.smooth;
         ps.isolines = !o.noIsolines;
     }
@@ -85,7 +145,7 @@ int runRender(const RenderOptions& o) {
         ms.parameter = model == "permittivity" ? 1 : 0;
         ms.mode = o.mode == "relief" ? 1 : o.mode == "contour" ? 2 : o.mode == "smooth" ? 3 : 0;
         ms.levels = o.levels;
-        ms.forceLog = o.log;
+        ms.scale = scaleChoice(o);
         ms.labels = !o.noLabels;
         ms.border = !o.noBorder;
         if (!o.wells.empty()) {
@@ -132,15 +192,13 @@ int runRender(const RenderOptions& o) {
         std::cout << "Wrote " << o.xyz << " (" << e.pointCount() << " points)\n";
     }
     if (!o.sec.empty()) {
-        ModelSection m;
-        m.Parameter = ms.parameter;
-        m.SetStations(p);
-        if (sections != 1 || model.empty() || !m.HasSection) {
+        if (sections != 1 || model.empty() || !modelWhy.empty()) {
             std::cerr << "Error: --sec needs a picture of the model section alone\n";
             return 1;
         }
         const std::string picture = std::filesystem::path(o.output).filename().string();
-        if (const IoResult r = writeSectionFile(o.sec, picture, m.LeftX, m.MinDepth, m.RightX, m.MaxDepth); !r) {
+        const RectF& x = ms.shown;  // the extent drawn, wells included
+        if (const IoResult r = writeSectionFile(o.sec, picture, x.left, x.top, x.right, x.bottom); !r) {
             std::cerr << "Error: " << r.reason << '\n';
             return 1;
         }
@@ -162,19 +220,30 @@ void addRenderCommand(CLI::App& app) {
         ->check(CLI::IsMember({"apparent", "re", "im", "module", "phase"}));
     cmd->add_option("--model-section", o->model, "Layer parameter of the model section")
         ->check(CLI::IsMember({"resistivity", "permittivity"}));
-    cmd->add_option("--mode", o->mode, "Drawing mode of the model section")
-        ->check(CLI::IsMember({"layered", "relief", "contour", "smooth"}));
-    cmd->add_option("--wells", o->wells, "Well-log list (.crt) drawn over the model section");
+    CLI::Option* mode = cmd->add_option("--mode", o->mode, "Drawing mode of the model section")
+                            ->check(CLI::IsMember({"layered", "relief", "contour", "smooth"}));
+    CLI::Option* wells = cmd->add_option("--wells", o->wells, "Well-log list (.crt) drawn over the model section");
     cmd->add_option("--levels", o->levels, "Number of contour levels")->check(CLI::Range(2, 50));
+    cmd->add_option("--range", o->range, "Limits of the colour scale, MIN MAX (to compare pictures on one scale)")
+        ->expected(2);
     cmd->add_flag("--log", o->log, "Logarithmic level scale (when all values are positive)");
-    cmd->add_flag("--smooth", o->smooth, "Smooth image instead of bands in the pseudo-section");
-    cmd->add_flag("--no-isolines", o->noIsolines, "Leave out the isolines of the pseudo-section");
-    cmd->add_flag("--no-labels", o->noLabels, "Leave out the layer values of the model section");
-    cmd->add_flag("--no-border", o->noBorder, "Leave out the borders between layers of different colour");
+    cmd->add_flag("--linear", o->linear, "Linear level scale");
+    cmd->add_flag("--data-range", o->dataRange,
+                  "Scale from the smallest to the largest value, on the kind's own scale "
+                  "(by default the extreme 2 % at either end keep the end colours)");
+    CLI::Option* smooth = cmd->add_flag("--smooth", o->smooth, "Smooth image instead of bands in the pseudo-section");
+    CLI::Option* noIsolines = cmd->add_flag("--no-isolines", o->noIsolines, "Leave out the isolines of the pseudo-section");
+    CLI::Option* noLabels = cmd->add_flag("--no-labels", o->noLabels, "Leave out the layer values of the model section");
+    CLI::Option* noBorder =
+        cmd->add_flag("--no-border", o->noBorder, "Leave out the borders between layers of different colour");
     cmd->add_option("--size", o->size, "Picture size in pixels, WIDTHxHEIGHT");
-    cmd->add_option("--xyz", o->xyz, "Also write the pseudo-section's points as an XYZ file (.dat)");
-    cmd->add_option("--sec", o->sec, "Also write the section file (.sec) of a model-section picture");
-    cmd->callback([o]() {
+    CLI::Option* xyz = cmd->add_option("--xyz", o->xyz, "Also write the pseudo-section's points as an XYZ file (.dat)");
+    CLI::Option* sec = cmd->add_option("--sec", o->sec, "Also write the section file (.sec) of a model-section picture");
+    cmd->callback([o, mode, wells, smooth, noIsolines, noLabels, noBorder, xyz, sec]() {
+        for (CLI::Option* opt : {mode, wells, noLabels, noBorder, sec})
+            if (opt->count() > 0) o->modelOnly.push_back(opt->get_name());
+        for (CLI::Option* opt : {smooth, noIsolines, xyz})
+            if (opt->count() > 0) o->pseudoOnly.push_back(opt->get_name());
         // Pictures need fonts, not a screen.
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         int argc = 1;
