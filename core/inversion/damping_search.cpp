@@ -27,6 +27,7 @@ DampingSearchResult dampingSearch(double low, double high, int n, const std::fun
     arofdouble x(static_cast<std::size_t>(n)), e(static_cast<std::size_t>(n));
     for (int k = 0; k < n; ++k) x[k] = a + (b - a) * k / (n - 1);
     double lastMisfit = 0.0, lastLambda = std::exp(x[n - 1]);
+    double bestMisfit = 0.0, bestLambda = lastLambda;
     for (int k = n - 1; k >= 0; --k) {
         if (k + 2 <= n - 1 && e[k + 2] < e[k + 1]) {
             // The misfit already rose towards smaller damping: no trial.
@@ -36,6 +37,10 @@ DampingSearchResult dampingSearch(double low, double high, int n, const std::fun
             lastMisfit = trial(lastLambda);
             ++r.trials;
             e[k] = logMisfit(lastMisfit);
+            if (r.trials == 1 || lastMisfit < bestMisfit || std::isnan(bestMisfit)) {
+                bestMisfit = lastMisfit;
+                bestLambda = lastLambda;
+            }
         }
         if (sample && !sample()) {
             r.stopped = true;
@@ -65,6 +70,14 @@ DampingSearchResult dampingSearch(double low, double high, int n, const std::fun
     r.lambda = std::exp(bestX);
     r.misfit = trial(r.lambda);
     ++r.trials;
+    // The smoothed curve can put its lowest point where the misfit is not
+    // (or not finite): a sample already known to be better wins.
+    if (!(r.misfit <= bestMisfit) && !std::isnan(bestMisfit)) {
+        r.lambda = bestLambda;
+        r.misfit = trial(bestLambda);
+        ++r.trials;
+        r.sampleTaken = true;
+    }
     return r;
 }
 

@@ -17,6 +17,7 @@ namespace {
 constexpr int FirstSearchSamples = 8;
 constexpr int LaterSearchSamples = 5;
 constexpr int SmallReductionsToStop = 12;
+constexpr int ShorterSteps = 4;
 // Keeps the damping interval representable however long it keeps shrinking.
 constexpr double SmallestDamping = 1e-250, LargestDamping = 1e250;
 
@@ -77,6 +78,7 @@ public:
         }
         compute();
         result_.modelErrorBefore = ModelError(st_);
+        start_ = {st_.params, st_.thick, st_.depth};
         initial_ = m_;
         base_ = m_;
         mref_ = m_;
@@ -85,6 +87,7 @@ public:
         result_.initialMisfit = previous;
         best_ = previous;
         bestValues_ = values();
+        startValues_ = bestValues_;
 
         const int iterations = std::max(1, set_.iterations);
         double low = 0.0, high = 0.0;
@@ -94,6 +97,9 @@ public:
             mref_ = referenceModel(params_, m_, initial_, st_, set_);
             const SensitivityMatrix J = sensitivities();
             R_ = regularisationMatrix(params_, st_, set_);
+            // Every trial of the iteration is solved with this R, built from
+            // the model the iteration starts at.
+            Rstep_ = R_;
             normalEquations(J);
 
             if (i == 1) {
@@ -113,11 +119,22 @@ public:
                 result_.stopped = true;
                 break;
             }
-            const double lambda = std::clamp(search.lambda, SmallestDamping, LargestDamping);
-            low = 0.2 * lambda;
-            high = 5.0 * lambda;
-
-            const double current = search.misfit;
+            double current = search.misfit;
+            // A step that raises the misfit is not taken as it stands.
+            if (current <= previous || shorterStep(previous, current)) {
+                const double lambda = std::clamp(search.lambda, SmallestDamping, LargestDamping);
+                low = 0.2 * lambda;
+                high = 5.0 * lambda;
+            } else {
+                // No damping of the interval helps: the step is not taken and
+                // the next search looks at larger dampings.
+                applyAndRefer(base_);
+                current = previous;
+                ++result_.stepsRejected;
+                const double lambda = std::clamp(25.0 * high, SmallestDamping, LargestDamping);
+                low = 0.04 * lambda;
+                high = lambda;
+            }
             const double reduction = (previous - current) / std::max(previous, 1e-30) * 100.0;
             if (reduction >= set_.reductionLevel)
                 smallReductions = 0;
@@ -140,7 +157,11 @@ public:
                 result_.stopped = true;
                 break;
             }
-            if (i > 2 && set_.robust) robustReweight(data_);
+            if (i > 2 && set_.robust) {
+                robustReweight(data_);
+                // The next step is judged against the base under the new weights.
+                previous = misfit();
+            }
             if (smallReductions >= SmallReductionsToStop) break;
         }
         finish();
@@ -182,6 +203,33 @@ private:
         arofdouble v(params_.size());
         for (std::size_t p = 0; p < params_.size(); ++p) v[p] = params_[p].value;
         return v;
+    }
+
+    // The step the search left applied raised the misfit above `previous`:
+    // halves of it, down to a sixteenth, are tried from the base. True (and
+    // that step left applied, its misfit in `current`) when one does not.
+    bool shorterStep(double previous, double& current) {
+        const arofdouble full = m_;
+        for (int k = 1; k <= ShorterSteps; ++k) {
+            arofdouble next = base_;
+            const double f = std::ldexp(1.0, -k);
+            for (std::size_t p = 0; p < next.size(); ++p) next[p] += f * (full[p] - base_[p]);
+            applyAndRefer(next);
+            const double e = misfit();
+            if (e <= previous) {
+                current = e;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Applies the values, then the reference model and (for "Focused") R
+    // that go with them.
+    void applyAndRefer(const arofdouble& m) {
+        apply(m);
+        mref_ = referenceModel(params_, m_, initial_, st_, set_);
+        if (set_.style == InversionStyle::Focused) R_ = regularisationMatrix(params_, st_, set_);
     }
 
     // Applies transformed values, clamped into the limits.
@@ -234,10 +282,13 @@ private:
     double trial(double lambda) {
         const int P = A_.n;
         SquareMatrix M = A_;
-        for (std::size_t k = 0; k < M.a.size(); ++k) M.a[k] += lambda * R_.a[k];
+        for (std::size_t k = 0; k < M.a.size(); ++k) M.a[k] += lambda * Rstep_.a[k];
         arofdouble rhs = g_;
+        // The pull towards the reference is weighted by alpha as in the
+        // misfit; unweighted, a large damping would drag the model back to
+        // the start model of a profile run.
         if (set_.smoothingFactor > 0.0)
-            for (int p = 0; p < P; ++p) rhs[p] -= lambda * h_[p];
+            for (int p = 0; p < P; ++p) rhs[p] -= set_.smoothingFactor * lambda * h_[p];
         int rank = 0;
         const arofdouble step = SolveSvd(M, rhs, &rank);
         bool finite = rank >= 0;
@@ -246,9 +297,7 @@ private:
         if (finite)
             for (int p = 0; p < P; ++p)
                 next[p] += params_[static_cast<std::size_t>(p)].kind == KindShift ? step[p] / 10.0 : step[p];
-        apply(next);
-        mref_ = referenceModel(params_, m_, initial_, st_, set_);
-        if (set_.style == InversionStyle::Focused) R_ = regularisationMatrix(params_, st_, set_);
+        applyAndRefer(next);
         // A step the solver could not take is rejected, its base left applied.
         return finite ? misfit() : LargeMisfit;
     }
@@ -275,12 +324,27 @@ private:
         }
         // Only the current station takes the result.
         writeWindowModel(params_, current_, current_, set_.lateral, st_);
-        notify(InversionEvent::ModelChanged);
         ComputeStation(fm_, st_, true);
         ++result_.forwardEvaluations;
+        result_.finalMisfit = best_;
+        // The user judges by the model error: a fit that is worse by it than
+        // the start, or no better fit at all, leaves the start model.
+        // (Robust weights lower the misfit of an unchanged model too.)
+        if (bestValues_ == startValues_)
+            result_.startKept = StartKept::NothingBetter;
+        else if (st_.misfit > result_.modelErrorBefore)
+            result_.startKept = StartKept::WorseModelError;
+        if (result_.keptStart()) {
+            st_.params = start_.params;
+            st_.thick = start_.thick;
+            st_.depth = start_.depth;
+            ComputeStation(fm_, st_, true);
+            ++result_.forwardEvaluations;
+            result_.finalMisfit = result_.initialMisfit;
+        }
+        notify(InversionEvent::ModelChanged);
         st_.lastParams = st_.params;
         st_.lastThick = st_.thick;
-        result_.finalMisfit = best_;
         result_.modelErrorAfter = st_.misfit;
         notify(InversionEvent::TableRefresh);
     }
@@ -296,10 +360,14 @@ private:
     std::vector<InversionDatum> data_;
     std::vector<WindowStation> window_;  // neighbours in ascending order, then the current station
     arofdouble m_, base_, mref_, initial_;
-    SquareMatrix R_, A_;
+    struct Model {
+        std::array<arofdouble, ParamKindCount> params;
+        arofdouble thick, depth;
+    } start_;  // the station's model when the run began
+    SquareMatrix R_, Rstep_, A_;
     arofdouble g_, h_;
     double best_ = 0.0;
-    arofdouble bestValues_;
+    arofdouble bestValues_, startValues_;
     int iteration_ = 0;
     InversionResult result_;
 };
@@ -321,11 +389,24 @@ InversionResult InvertStation(ProfileData& profile, int stationIndex, const Inve
     if (stationIndex < 0 || stationIndex >= count) return {};
     const ForwardModel& fm = ensureForwardModel(profile);
     std::vector<std::pair<int, const StationData*>> neighbours;
-    for (int s : lateralWindow(stationIndex, count, settings.lateral))
-        if (s != stationIndex) neighbours.emplace_back(s, &profile.stations[static_cast<std::size_t>(s)]);
+    const StationData& own = profile.stations[static_cast<std::size_t>(stationIndex)];
+    int leftOut = 0;
+    for (int s : lateralWindow(stationIndex, count, settings.lateral)) {
+        if (s == stationIndex) continue;
+        const StationData& n = profile.stations[static_cast<std::size_t>(s)];
+        // Values are shared by layer index, which only means the same layer
+        // when both models have as many layers.
+        if (n.layerCount() != own.layerCount()) {
+            ++leftOut;
+            continue;
+        }
+        neighbours.emplace_back(s, &n);
+    }
     Engine engine(fm, profile.stations[static_cast<std::size_t>(stationIndex)], stationIndex, neighbours, settings,
                   callbacks, fitted);
-    return engine.run();
+    InversionResult r = engine.run();
+    r.neighboursLeftOut = leftOut;
+    return r;
 }
 
 }  // namespace telvor

@@ -33,10 +33,23 @@ struct InversionCallbacks {
     std::function<void(InversionEvent)> notify;
 };
 
+// Why a run handed back the model it started from.
+enum class StartKept {
+    No,               // the run's best model was taken
+    NothingBetter,    // no iteration fitted better than the start
+    WorseModelError,  // the best fit had a larger model error than the start
+};
+
 struct InversionResult {
     bool inverted = false;  // false: no parameters or no data, the station is untouched
     bool stopped = false;   // stopped through the progress callback
+    StartKept startKept = StartKept::No;
+    bool keptStart() const { return startKept != StartKept::No; }
     int iterations = 0;
+    int stepsRejected = 0;  // iterations whose best step raised the misfit and was not taken
+    // 1.5D: window neighbours left out because their layer count differs
+    // from the station's (their layers do not correspond).
+    int neighboursLeftOut = 0;
     int forwardEvaluations = 0;
     int sensitivityEvaluations = 0;
     double initialMisfit = 0.0;  // the engine's misfit of the start and of the final model
@@ -48,6 +61,8 @@ struct InversionResult {
 
 // Fits the station's model to its observed data kinds `fitted` (the single-
 // station drivers pass kinds 1 and 2; kinds the station lacks are dropped).
+// The station keeps the model it started from when no iteration fits better
+// or when the best fit has a larger model error (`startKept` says which).
 // Without the profile there are no neighbours: the 1.5D options are not
 // used. Safe to run on different stations from several threads at once.
 InversionResult InvertStation(const ForwardModel& fm, StationData& station, const InversionSettings& settings,
@@ -58,7 +73,8 @@ InversionResult InvertStation(const ForwardModel& fm, StationData& station, cons
 // when needed, with the 1.5D window of `settings.lateral`: the neighbours'
 // data join the fit through scratch copies of their models, which share the
 // station's values below the lateral top layers; only this station's model
-// changes. An index out of range does nothing.
+// changes. Neighbours with another layer count than the station are left out
+// of the window. An index out of range does nothing.
 InversionResult InvertStation(ProfileData& profile, int stationIndex, const InversionSettings& settings,
                               const InversionCallbacks& callbacks = {},
                               const std::array<bool, DataKindCount>& fitted = {false, true, true});

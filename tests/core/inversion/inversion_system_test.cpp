@@ -285,5 +285,24 @@ TEST(DampingSearch, LargestDampingFirstWithTheSkipRuleAndTheSplineMinimum) {
     EXPECT_EQ(r.trials, 2);
 }
 
+TEST(DampingSearch, NeverTakesADampingWorseThanTheBestSample) {
+    // Low only at the fourth sample: the smoothed spline puts its minimum
+    // between grid points, where the misfit is high.
+    const double a = std::log(1e-3), b = std::log(1e5);
+    const double good = std::exp(a + (b - a) * 3 / 7);
+    auto spike = [&](double lambda) { return std::fabs(std::log(lambda / good)) < 1e-9 ? 1.0 : 10.0; };
+    const DampingSearchResult r = dampingSearch(1e-3, 1e5, 8, spike);
+    EXPECT_TRUE(r.sampleTaken);
+    EXPECT_NEAR(r.lambda, good, 1e-9 * good);
+    EXPECT_EQ(r.misfit, 1.0);
+
+    // A search whose spline minimum is fine keeps it.
+    const DampingSearchResult smooth = dampingSearch(1e-3, 1e5, 8, [](double lambda) {
+        const double x = std::log10(lambda) - 1.0;
+        return 1.0 + x * x;
+    });
+    EXPECT_FALSE(smooth.sampleTaken);
+}
+
 }  // namespace
 }  // namespace telvor

@@ -226,6 +226,65 @@ TEST(InvertStation, StopFromTheProgressCallbackFinishesWithTheBestModel) {
     EXPECT_TRUE(std::isfinite(p.stations[0].misfit));
 }
 
+TEST(InvertStation, EveryStyleEndsNearTheNoiseLevel) {
+    // "Smooth" and "Focused" once stalled near 20-40 %: each trial of an
+    // iteration took the R of the trial before, and steps that raised the
+    // misfit were taken.
+    for (InversionStyle style : {InversionStyle::Standart, InversionStyle::Smooth, InversionStyle::Focused})
+        for (int component : {0, 1}) {
+            ProfileData p = stationOver(ThreeLayers, component, 0.0, 0.02);
+            InversionSettings set;
+            set.style = style;
+            const InversionResult r = InvertStation(p, 0, set);
+            // The smooth model of this sharp earth stays a little above 2 %.
+            EXPECT_LT(p.stations[0].misfit, 4.0) << static_cast<int>(style) << " " << component;
+            EXPECT_FALSE(r.keptStart());
+        }
+}
+
+TEST(InvertStation, KeepsTheStartWhenTheBestFitHasALargerModelError) {
+    // Component 1 from another earth and nearly unweighted in the model
+    // error: fitting it alone spoils component 2, which the start fits.
+    const test::LayeredModel other{{10.0, 100.0, 30.0}, {5.0, 5.0, 5.0}, {1.0, 3.0}};
+    ProfileData p = test::syntheticProfile({ThreeLayers}, 0.0, 0, 20);
+    const ProfileData q = test::syntheticProfile({other}, 0.0, 0, 20);
+    StationData& s = p.stations[0];
+    s.observed[1] = q.stations[0].observed[1];
+    for (int k : {0, 1}) s.weights[k][0].assign(s.weights[k][0].size(), 0.01);
+    ComputeStation(p, 0, true);
+    const StationData start = s;
+
+    const InversionResult r = InvertStation(p, 0, InversionSettings{}, {}, {false, true, false});
+    ASSERT_TRUE(r.inverted);
+    EXPECT_EQ(r.startKept, StartKept::WorseModelError);
+    EXPECT_EQ(r.finalMisfit, r.initialMisfit);
+    EXPECT_EQ(s.params, start.params);
+    EXPECT_EQ(s.thick, start.thick);
+    EXPECT_EQ(s.depth, start.depth);
+    EXPECT_EQ(s.misfit, start.misfit);
+    EXPECT_EQ(r.modelErrorAfter, r.modelErrorBefore);
+    EXPECT_EQ(s.lastParams, s.params);
+}
+
+TEST(InvertStation, SaysSoWhenNothingFitsBetterThanTheStart) {
+    // Every free value held by limits at its start value.
+    ProfileData p = stationOver(ThreeLayers, 0, 0.0, 0.02);
+    StationData& s = p.stations[0];
+    for (std::size_t l = 0; l < s.params[0].size(); ++l) s.bounds[0][l] = {s.params[0][l], s.params[0][l]};
+    for (std::size_t l = 0; l < s.thick.size(); ++l) s.thickBounds[l] = {s.thick[l], s.thick[l]};
+    const StationData start = s;
+    const InversionResult r = InvertStation(p, 0, InversionSettings{});
+    ASSERT_TRUE(r.inverted);
+    EXPECT_EQ(r.startKept, StartKept::NothingBetter);
+    EXPECT_EQ(s.params, start.params);
+    EXPECT_EQ(s.thick, start.thick);
+    EXPECT_EQ(r.modelErrorAfter, r.modelErrorBefore);
+
+    // A station the run improves says nothing of the kind.
+    ProfileData free = stationOver(ThreeLayers, 0, 0.0, 0.02);
+    EXPECT_EQ(InvertStation(free, 0, InversionSettings{}).startKept, StartKept::No);
+}
+
 TEST(InvertStation, SmoothAndFocusedStylesReduceTheMisfit) {
     for (InversionStyle style : {InversionStyle::Smooth, InversionStyle::Focused}) {
         ProfileData p = stationOver(ThreeLayers, 0, 0.0, 0.02);

@@ -233,6 +233,45 @@ TEST(LateralInversion, OnlyTheCurrentStationChangesAndOffIgnoresTheWindowSize) {
     EXPECT_LT(on.stations[2].misfit, start.stations[2].misfit);
 }
 
+TEST(LateralInversion, NeighboursWithAnotherLayerCountAreLeftOutOfTheWindow) {
+    // The middle station over three layers, its neighbours over four: the
+    // neighbours' second layer is not the station's second layer.
+    const test::LayeredModel three{{100.0, 10.0, 300.0}, {5.0, 5.0, 5.0}, {2.0, 2.0}};
+    const test::LayeredModel four{{100.0, 30.0, 10.0, 300.0}, {5.0, 5.0, 5.0, 5.0}, {1.0, 1.0, 2.0}};
+    struct Case {
+        const char* name;
+        std::vector<test::LayeredModel> truth;
+        int leftOut;
+    };
+    const std::vector<Case> cases{{"unequal", {four, three, four}, 2}, {"equal", {three, three, three}, 0}};
+    for (const Case& c : cases) {
+        ProfileData start = test::syntheticProfile(c.truth, 0.0, 0, 20, 0.02, 3);
+        for (std::size_t i = 0; i < start.stations.size(); ++i) {
+            StationData& s = start.stations[i];
+            for (double& v : s.params[0]) v = 50.0;  // the layering as it is, the values from elsewhere
+            s.fixed[1].assign(s.params[1].size(), true);
+            ComputeStation(start, static_cast<int>(i), true);
+        }
+        InversionSettings set;
+        set.iterations = 15;
+        set.lateral.enable = true;
+        set.lateral.windowSize = 1;
+        ProfileData lateral = start, alone = start;
+        const InversionResult w = InvertStation(lateral, 1, set);
+        set.lateral.enable = false;
+        InvertStation(alone, 1, set);
+        EXPECT_EQ(w.neighboursLeftOut, c.leftOut) << c.name;
+        // As well as alone: within the noise level.
+        EXPECT_LT(lateral.stations[1].misfit, 3.0) << c.name;
+        if (c.leftOut == 2) {
+            EXPECT_EQ(w.sensitivityEvaluations, w.iterations) << c.name;  // the station alone
+            EXPECT_EQ(lateral.stations[1].params, alone.stations[1].params) << c.name;
+        } else {
+            EXPECT_EQ(w.sensitivityEvaluations, 3 * w.iterations) << c.name;
+        }
+    }
+}
+
 TEST(LateralInversion, DeepLayerVariesLessAlongTheProfileThanWithIndependentInversions) {
     InversionSettings set;
     set.iterations = 20;
