@@ -6,14 +6,14 @@
 
 namespace telvor {
 
-InversionResult InvertCurrentStation(Session& session, const InversionSettings& settings,
-                                     const InversionCallbacks& callbacks) {
+namespace {
+
+// Inverts the current station with the views told as it goes; records nothing.
+InversionResult invertUnrecorded(Session& session, const InversionSettings& settings,
+                                 const InversionCallbacks& callbacks) {
     session.clearStop();
     const int c = session.currentStation();
     if (!session.hasStation(c)) return {};
-    // A state nobody recorded yet stays reachable by Undo.
-    if (!session.undoHistory().justPushed()) session.PushUndo();
-
     InversionCallbacks cb;
     cb.progress = [&](const InversionProgress& p) {
         const bool goOn = !callbacks.progress || callbacks.progress(p);
@@ -28,10 +28,23 @@ InversionResult InvertCurrentStation(Session& session, const InversionSettings& 
         if (callbacks.notify) callbacks.notify(e);
     };
     const InversionResult r = InvertStation(session.profile(), c, settings, cb);
-    if (r.inverted) {
-        session.RefreshStation(c, true, true, true, false);
-        session.PushUndo();
+    if (r.inverted) session.RefreshStation(c, true, true, true, false);
+    return r;
+}
+
+}  // namespace
+
+InversionResult InvertCurrentStation(Session& session, const InversionSettings& settings,
+                                     const InversionCallbacks& callbacks) {
+    if (!session.hasStation(session.currentStation())) {
+        session.clearStop();
+        return {};
     }
+    // A state nobody recorded yet stays reachable by Undo.
+    if (!session.undoHistory().justPushed()) session.PushUndo();
+    const InversionResult r = invertUnrecorded(session, settings, callbacks);
+    // A station that kept its start model is where it was.
+    if (r.inverted && !r.keptStart()) session.PushUndo();
     return r;
 }
 
@@ -42,20 +55,29 @@ ProfileRunResult InvertProfile(Session& session, int first, int last, const Inve
     if (!session.hasStation(first)) return run;
     last = std::min(last, session.stationCount() - 1);
     if (last < first) return run;
-    if (session.currentStation() != first) session.SelectStation(first);
+    // Each station's part of the run is one undo step back to the state its
+    // selection recorded: the paste, the inversion and the copy in between
+    // take no snapshots of their own.
+    if (session.currentStation() != first)
+        session.SelectStation(first);
+    else if (!session.undoHistory().justPushed())
+        session.PushUndo();
 
     InversionSettings set = settings;
     if (first == last) set.profileStyle = ProfileStyle::CurrentStationModel;
     const ProfileStyle style = set.profileStyle;
 
-    session.ModelCommand(ModelCommandKind::Copy);
+    session.ModelCommand(ModelCommandKind::Copy, false, false);
+    bool unrecorded = false;  // the current station changed since its selection was recorded
     for (int i = first; i <= last && !session.stopRequested(); ++i) {
         const int c = session.currentStation();
-        if (style != ProfileStyle::CurrentStationModel) session.ModelCommand(ModelCommandKind::Paste);
+        if (style != ProfileStyle::CurrentStationModel)
+            unrecorded = session.ModelCommand(ModelCommandKind::Paste, false, false) || unrecorded;
         ProfileStationRun station;
         station.station = c;
         station.modelErrorBefore = session.profile().stations[static_cast<std::size_t>(c)].misfit;
-        station.result = InvertCurrentStation(session, set, callbacks.inversion);
+        station.result = invertUnrecorded(session, set, callbacks.inversion);
+        unrecorded = unrecorded || station.result.inverted;
         run.stations.push_back(station);
         if (callbacks.stationDone) callbacks.stationDone(c, station.result);
         if (session.stopRequested()) {
@@ -70,9 +92,15 @@ ProfileRunResult InvertProfile(Session& session, int first, int last, const Inve
             run.cancelled = true;
             break;
         }
-        if (style == ProfileStyle::PreviousStationModel) session.ModelCommand(ModelCommandKind::Copy);
-        if (i != last) session.SelectStation(c + 1);
+        if (style == ProfileStyle::PreviousStationModel) session.ModelCommand(ModelCommandKind::Copy, false, false);
+        if (i != last) {
+            // The just-pushed flag still stands from this station's selection,
+            // so selecting the next one records no intermediate state.
+            session.SelectStation(c + 1);
+            unrecorded = false;
+        }
     }
+    if (unrecorded) session.PushUndo();
     return run;
 }
 

@@ -17,9 +17,10 @@ namespace telvor {
 // Inverts the current station with data kinds 1 and 2 (with the neighbours of
 // the 1.5D window when the settings enable it): clears the stop flag, runs
 // the engine with the views told once per iteration, refreshes the station
-// and pushes an undo snapshot. `callbacks.progress` is where a program lets
-// pending events run; the session's stop flag stops the run as well. Nothing
-// happens without a current station.
+// and pushes an undo snapshot (none when the station kept its start model).
+// `callbacks.progress` is where a program lets pending events run; the
+// session's stop flag stops the run as well. Nothing happens without a
+// current station.
 InversionResult InvertCurrentStation(Session& session, const InversionSettings& settings,
                                      const InversionCallbacks& callbacks = {});
 
@@ -53,7 +54,8 @@ struct ProfileRunResult {
 // station before. A run of one station always inverts it from its own model.
 // After a station other than the last whose model error exceeds `alarmError`
 // (percent) the run asks whether to continue. Stations without free values or
-// data are passed over silently.
+// data are passed over silently. Each station's part of the run (paste,
+// inversion) is one undo step back to its model before the run.
 ProfileRunResult InvertProfile(Session& session, int first, int last, const InversionSettings& settings,
                                double alarmError, const ProfileRunCallbacks& callbacks = {});
 

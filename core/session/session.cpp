@@ -166,10 +166,10 @@ void Session::RefreshStation(int index, bool refreshAll, bool rebuild, bool resc
 
 // --- Layer commands ------------------------------------------------------------
 
-bool Session::ModelCommand(ModelCommandKind command, bool toFollowingStations) {
+bool Session::ModelCommand(ModelCommandKind command, bool toFollowingStations, bool record) {
     if (!hasStation(current_)) return false;
     StationData& s = station(current_);
-    recordPending();
+    if (record) recordPending();
     bool done = false;
     switch (command) {
         case ModelCommandKind::Copy:
@@ -195,7 +195,7 @@ bool Session::ModelCommand(ModelCommandKind command, bool toFollowingStations) {
     if (!done) return false;
     clampCurrentLayer();
     RefreshStation(current_, true, true, true, true);
-    PushUndo();
+    if (record) PushUndo();
     return true;
 }
 

@@ -116,8 +116,11 @@ public:
     void RefreshStation(int station, bool refreshAll, bool rebuild, bool rescale, bool recompute);
 
     // Runs a layer command on the current station and layer; paste may also
-    // write every following station. False when refused.
-    bool ModelCommand(ModelCommandKind command, bool toFollowingStations = false);
+    // write every following station. False when refused. Without `record`
+    // no snapshot is taken: for a command that is one part of a larger
+    // operation (a station of the profile inversion), whose caller pushes a
+    // snapshot once the whole is done.
+    bool ModelCommand(ModelCommandKind command, bool toFollowingStations = false, bool record = true);
 
     // --- Undo --------------------------------------------------------------------
     // Every recorded operation pushes a snapshot once it is done (a drag at

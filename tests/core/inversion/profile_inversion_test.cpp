@@ -205,6 +205,30 @@ TEST_F(ProfileRun, CurrentStationInversionIsOneUndoStepAndRunsDespiteAnEarlierSt
     EXPECT_EQ(modelOf(st(2)), before);
 }
 
+TEST_F(ProfileRun, EachStationOfARunIsOneUndoStepBackToItsModelBeforeTheRun) {
+    // More stations than the history would hold at three snapshots each.
+    constexpr int n = 12;
+    for (ProfileStyle style : {ProfileStyle::StartStationModel, ProfileStyle::PreviousStationModel}) {
+        session.replaceProfile(walkProfile(n));
+        std::vector<Model> before, after;
+        for (int s = 0; s < n; ++s) before.push_back(modelOf(st(s)));
+        InversionSettings set = fewIterations(style);
+        set.iterations = 2;
+        const ProfileRunResult run = InvertProfile(session, 0, n - 1, set, 100.0);
+        ASSERT_EQ(run.stations.size(), static_cast<std::size_t>(n));
+        for (int s = 0; s < n; ++s) after.push_back(modelOf(st(s)));
+        for (int k = n - 1; k >= 0; --k) {
+            ASSERT_TRUE(session.Undo()) << k;
+            EXPECT_EQ(session.currentStation(), k);
+            // Never the pasted start model: the model the station had before.
+            EXPECT_EQ(modelOf(st(k)), before[k]) << static_cast<int>(style) << " station " << k;
+            if (k > 0) {
+                EXPECT_EQ(modelOf(st(k - 1)), after[k - 1]) << k;
+            }
+        }
+    }
+}
+
 TEST_F(ProfileRun, SpaceKeyInvertsTheCurrentStationWithTheSettingsOfTheMoment) {
     InversionSettings set = fewIterations(ProfileStyle::PreviousStationModel);
     int asked = 0;

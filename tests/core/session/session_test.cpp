@@ -270,6 +270,25 @@ TEST_F(SessionTest, PasteToFollowingStationsWritesEachAndRecomputesIt) {
     EXPECT_EQ(computed, 3);
 }
 
+TEST_F(SessionTest, ACommandThatIsPartOfALargerOperationTakesNoSnapshot) {
+    // A paste of the profile inversion: recorded with the station's
+    // inversion, never on its own.
+    session.SelectStation(1);
+    ASSERT_TRUE(session.ModelCommand(ModelCommandKind::Copy, false, false));
+    session.SelectStation(2);
+    const arofdouble before = rho(2);
+    const int slots = session.undoHistory().inUse();
+    computed = 0;
+    ASSERT_TRUE(session.ModelCommand(ModelCommandKind::Paste, false, false));
+    EXPECT_EQ(rho(2), rho(1));
+    EXPECT_EQ(computed, 1);
+    EXPECT_EQ(session.undoHistory().inUse(), slots);
+    session.PushUndo();  // the operation done
+    ASSERT_TRUE(session.Undo());
+    EXPECT_EQ(session.currentStation(), 2);
+    EXPECT_EQ(rho(2), before);
+}
+
 TEST_F(SessionTest, PasteWithAnEmptyClipboardDoesNothing) {
     const int before = session.undoHistory().inUse();
     EXPECT_FALSE(session.ModelCommand(ModelCommandKind::Paste));
