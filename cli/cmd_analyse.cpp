@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cli/command_support.hpp"
 #include "cli/commands.hpp"
 #include "core/forward/station_forward.hpp"
 #include "core/inversion/correlation_matrix.hpp"
@@ -15,7 +16,7 @@
 #include "core/inversion/error_contour.hpp"
 #include "core/inversion/open_profile.hpp"
 #include "core/util/text.hpp"
-#include "settings/settings_file.hpp"
+#include "settings/settings_record.hpp"
 
 namespace telvor::cli {
 
@@ -24,7 +25,7 @@ namespace {
 struct AnalyseOptions {
     std::string file;
     std::string settings;
-    int station = 0;  // 1-based
+    std::string station;  // name or number from 1
     bool correlation = false;
     std::vector<std::string> contour;  // KIND1 LAYER1 KIND2 LAYER2
     std::string equivalence;           // KIND
@@ -159,18 +160,18 @@ int runAnalyse(const AnalyseOptions& o) {
         return 2;
     }
 
-    const Settings settings = o.settings.empty() ? Settings{} : loadSettings(QString::fromStdString(o.settings));
+    Settings settings;
+    if (!loadSettingsFile(o.settings, settings)) return 1;
     ProfileData p;
-    if (const OpenResult r = openProfile(o.file, p, startModelSettingsFrom(settings)); !r.ok) {
-        std::cerr << "Error in data file: " << r.reason << '\n';
+    const OpenResult opened = openProfile(o.file, p, startModelSettingsFrom(settings));
+    printWarnings(opened.warnings);
+    if (!opened) {
+        std::cerr << "Error in data file: " << opened.reason << '\n';
         return 1;
     }
-    const int count = static_cast<int>(p.stations.size());
-    if (o.station > count) {
-        std::cerr << "No station " << o.station << ": the profile has " << count << " stations\n";
-        return 2;
-    }
-    const int station = o.station - 1;
+    const std::optional<int> found = stationIndex(p, o.station, "--station");
+    if (!found) return 2;
+    const int station = *found;
     const InversionSettings inversion = inversionSettingsFrom(settings);
     const EditSettings scales;
     const StationData& s = p.stations[static_cast<std::size_t>(station)];
@@ -220,9 +221,8 @@ void addAnalyseCommand(CLI::App& app) {
     CLI::App* cmd = app.add_subcommand(
         "analyse", "Correlation matrix, model error grid and equivalent models of a station's model");
     cmd->add_option("file", o->file, "Model file (.tvx; field data get start models first)")->required();
-    cmd->add_option("--station", o->station, "Station (1 = the first along the profile)")
-        ->required()
-        ->check(CLI::PositiveNumber);
+    cmd->add_option("--station", o->station, "Station: its name, or its number (1 = the first along the profile)")
+        ->required();
     cmd->add_option("--settings", o->settings, "Settings file (.in): start models, inverted kinds, inversion setup")
         ->check(CLI::ExistingFile);
     cmd->add_flag("--correlation", o->correlation, "Correlation matrix of the free values with par/min/max rows");
@@ -231,7 +231,7 @@ void addAnalyseCommand(CLI::App& app) {
         ->expected(4);
     cmd->add_option("--equivalence", o->equivalence, "Equivalent models of this parameter (rho or eps)");
     cmd->add_option("--threshold", o->threshold, "Model error threshold of the equivalent models, percent")
-        ->check(CLI::PositiveNumber);
+        ->check(numberAbove(0.0));
     cmd->add_flag("--json", o->json, "Print JSON for scripts");
     cmd->callback([o]() {
         std::cout.flush();

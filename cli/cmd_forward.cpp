@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cli/command_support.hpp"
 #include "cli/commands.hpp"
 #include "core/data/field_data.hpp"
 #include "core/forward/station_forward.hpp"
@@ -23,6 +24,7 @@ struct ForwardOptions {
 };
 
 int runForward(const ForwardOptions& o) {
+    if (!checkOutputs({{o.output, "the response"}})) return 1;
     ProfileData p;
     if (!loadProfile(o.file, p)) return 1;
     computeAllStations(p, true, o.threads);
@@ -73,7 +75,7 @@ void addForwardCommand(CLI::App& app) {
     CLI::App* cmd = app.add_subcommand("forward", "Compute every station's response to its model and write it as field data");
     cmd->add_option("file", o->file, "Model file (.tvx) with its field data, or any profile file")->required();
     cmd->add_option("-o,--output", o->output, "Field data file (.tvd) to write the response to")->required();
-    cmd->add_option("--threads", o->threads, "Threads to compute with (default: all cores)")->check(CLI::NonNegativeNumber);
+    addJobsOption(cmd, o->threads, "Threads to compute with (default: all cores)");
     cmd->add_flag("--json", o->json, "Print the model errors as JSON");
     cmd->callback([o]() {
         if (const int rc = runForward(*o); rc != 0) throw CLI::RuntimeError(rc);

@@ -5,7 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cli/command_support.hpp"
 #include "cli/commands.hpp"
+#include "core/data/field_data.hpp"
 #include "core/forward/station_forward.hpp"
 #include "core/inversion/open_profile.hpp"
 #include "core/util/text.hpp"
@@ -21,8 +23,6 @@ struct InfoOptions {
     bool json = false;
 };
 
-double frequencyOf(double period) { return 1.0 / (period * period); }
-
 nlohmann::json jsonNumber(double v) {
     if (v == MissingValue || !std::isfinite(v)) return nullptr;
     return v;
@@ -31,10 +31,13 @@ nlohmann::json jsonNumber(double v) {
 int runInfo(const InfoOptions& o) {
     // Opened as the program opens it: start models for field data, then every
     // station's response and model error.
-    const Settings settings = o.settings.empty() ? Settings{} : loadSettings(QString::fromStdString(o.settings));
+    Settings settings;
+    if (!loadSettingsFile(o.settings, settings)) return 1;
     ProfileData p;
-    if (const OpenResult r = openProfile(o.file, p, startModelSettingsFrom(settings)); !r.ok) {
-        std::cerr << "Error in data file: " << r.reason << '\n';
+    const OpenResult opened = openProfile(o.file, p, startModelSettingsFrom(settings));
+    printWarnings(opened.warnings);
+    if (!opened) {
+        std::cerr << "Error in data file: " << opened.reason << '\n';
         return 1;
     }
     const int style = p.componentStyle();
@@ -48,14 +51,14 @@ int runInfo(const InfoOptions& o) {
                        {"componentStyle", style}};
         j["components"] = {labels[1], labels[2]};
         nlohmann::json freq = nlohmann::json::array();
-        for (double t : p.periods) freq.push_back(frequencyOf(t));
+        for (double t : p.periods) freq.push_back(frequencyOfPeriod(t));
         j["frequencies"] = freq;
         j["periods"] = p.periods;
         nlohmann::json stations = nlohmann::json::array();
         for (const StationData& s : p.stations)
             stations.push_back({{"name", s.name},
                                 {"x", s.x},
-                                {"elevation", p.maxZ - s.z},
+                                {"elevation", parseNumber(elevationText(p, s))},
                                 {"layers", s.layerCount()},
                                 {"modelError", s.layerCount() > 0 ? jsonNumber(s.misfit) : nullptr}});
         j["stations"] = stations;
@@ -65,19 +68,19 @@ int runInfo(const InfoOptions& o) {
 
     std::cout << "File: " << o.file << '\n';
     if (p.fileName != o.file) std::cout << "Field data: " << p.fileName << '\n';
-    std::cout << "Height: " << formatNumber(0, true, p.header[0]) << " m, spacings: "
-              << formatNumber(0, true, p.header[1]) << " m and " << formatNumber(0, true, p.header[2])
+    std::cout << "Height: " << exactNumberText(0, p.header[0]) << " m, spacings: "
+              << exactNumberText(0, p.header[1]) << " m and " << exactNumberText(0, p.header[2])
               << " m\n";
     std::cout << "Components: " << labels[1] << '/' << labels[2] << " (style " << style << ")\n";
     std::cout << "Frequencies (" << p.periods.size() << ", Hz):";
-    for (double t : p.periods) std::cout << ' ' << formatNumber(0, true, frequencyOf(t));
+    for (double t : p.periods) std::cout << ' ' << exactNumberText(0, frequencyOfPeriod(t));
     std::cout << '\n';
     std::cout << "Stations: " << p.stations.size() << '\n';
     std::printf("%-16s %12s %10s %7s %16s\n", "name", "position", "elevation", "layers", "Model error, %");
     for (const StationData& s : p.stations) {
         const std::string err = s.layerCount() > 0 ? modelErrorText(s.misfit) : "*";
-        std::printf("%-16s %12s %10s %7d %16s\n", s.name.c_str(), formatNumber(0, true, s.x).c_str(),
-                    formatNumber(0, true, p.maxZ - s.z).c_str(), s.layerCount(), err.c_str());
+        std::printf("%-16s %12s %10s %7d %16s\n", s.name.c_str(), exactNumberText(0, s.x).c_str(),
+                    elevationText(p, s).c_str(), s.layerCount(), err.c_str());
     }
     return 0;
 }

@@ -7,21 +7,24 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
-#include <mutex>
+#include <optional>
+#include <sstream>
 #include <thread>
 
-#include <QString>
 
+#include "cli/command_support.hpp"
 #include "cli/commands.hpp"
+#include "core/data/field_data.hpp"
 #include "core/data/model_file.hpp"
 #include "core/forward/station_forward.hpp"
 #include "core/inversion/invert_stations.hpp"
 #include "core/inversion/open_profile.hpp"
 #include "core/inversion/profile_inversion.hpp"
 #include "core/session/session.hpp"
-#include "settings/settings_file.hpp"
+#include "settings/settings_record.hpp"
 
 namespace telvor::cli {
 
@@ -31,12 +34,12 @@ struct InvertOptions {
     std::string file;
     std::string output;
     std::string settingsFile;
-    int station = 0;  // 1-based; 0: every station
+    std::string station;  // name or number from 1; empty: every station
     int iterations = 0;
     std::string style;
     int jobs = 0;
     std::string profileStyle;  // empty: the settings' "Profile style"
-    int first = 0;             // 1-based; 0: from the first station
+    std::string first;         // name or number from 1; empty: from the first station
     int lateral = 0;           // 1.5D window size; 0: off
     int lateralLayers = 1;
     bool lateralThickness = true;
@@ -44,6 +47,7 @@ struct InvertOptions {
     bool shiftReduce = false;
     std::string alarm = "continue";
     double alarmError = 0.0;  // 0: the settings' "Alarm if error >"
+    bool force = false;       // replace an unrelated field data file beside the output
 };
 
 constexpr int ExitStoppedAtAlarm = 3;
@@ -63,51 +67,23 @@ private:
     void (*previous_)(int);
 };
 
-class ProgressBar {
-public:
-    explicit ProgressBar(int total) : total_(total) { draw(); }
-    void stationDone() {
-        std::lock_guard lock(mutex_);
-        ++done_;
-        draw();
-    }
-    void finish() {
-        std::lock_guard lock(mutex_);
-        std::fputc('\n', stderr);
-    }
-
-private:
-    void draw() const {
-        constexpr int width = 30;
-        const int filled = total_ > 0 ? width * done_ / total_ : width;
-        std::fprintf(stderr, "\rInverting [%s%s] %d/%d", std::string(static_cast<std::size_t>(filled), '#').c_str(),
-                     std::string(static_cast<std::size_t>(width - filled), ' ').c_str(), done_, total_);
-        std::fflush(stderr);
-    }
-    std::mutex mutex_;
-    int total_ = 0, done_ = 0;
-};
-
-Settings settingsFor(const InvertOptions& o, bool& ok) {
-    ok = true;
-    if (o.settingsFile.empty()) return Settings{};
-    if (!std::filesystem::exists(o.settingsFile)) {
-        std::cerr << "Settings file not found: " << o.settingsFile << '\n';
-        ok = false;
-        return Settings{};
-    }
-    return loadSettings(QString::fromStdString(o.settingsFile));
-}
-
 void printTable(const ProfileData& p, const std::vector<int>& stations, const std::vector<StationRun>& out) {
-    std::printf("%-16s %7s %10s %22s %21s\n", "station", "layers", "iterations", "Model error before, %",
-                "Model error after, %");
+    std::printf("%-16s %7s %10s %22s %21s  %s\n", "station", "layers", "iterations", "Model error before, %",
+                "Model error after, %", "note");
     for (std::size_t i = 0; i < stations.size(); ++i) {
         const StationData& s = p.stations[static_cast<std::size_t>(stations[i])];
         const StationRun& r = out[i];
         std::string iterations = !r.done ? "skipped" : r.result.inverted ? std::to_string(r.result.iterations) : "-";
-        std::printf("%-16s %7d %10s %22s %21s\n", s.name.c_str(), s.layerCount(), iterations.c_str(),
-                    modelErrorText(r.modelErrorBefore).c_str(), modelErrorText(s.misfit).c_str());
+        // A station the run did not change says why.
+        std::string note = r.result.startKept == StartKept::NothingBetter     ? "start model kept: no better fit"
+                           : r.result.startKept == StartKept::WorseModelError ? "start model kept: larger model error"
+                                                                              : "";
+        if (r.result.neighboursLeftOut > 0)
+            note += (note.empty() ? "" : "; ") + std::to_string(r.result.neighboursLeftOut) +
+                    " neighbours left out (other layer count)";
+        if (!note.empty()) note = "  " + note;
+        std::printf("%-16s %7d %10s %22s %21s%s\n", s.name.c_str(), s.layerCount(), iterations.c_str(),
+                    modelErrorText(r.modelErrorBefore).c_str(), modelErrorText(s.misfit).c_str(), note.c_str());
     }
 }
 
@@ -135,7 +111,7 @@ std::vector<StationRun> runProfile(ProfileData& p, const std::vector<int>& stati
     session.replaceProfile(p);
     const double alarmError = o.alarmError > 0.0 ? o.alarmError : settings.alarmError;
 
-    ProgressBar bar(static_cast<int>(stations.size()));
+    StationProgress bar("Inverting", static_cast<int>(stations.size()));
     ProfileRunCallbacks cb;
     cb.inversion.progress = [&](const InversionProgress&) {
         if (interrupted) session.requestStop();
@@ -162,10 +138,34 @@ std::vector<StationRun> runProfile(ProfileData& p, const std::vector<int>& stati
     return runs;
 }
 
+// The field data written beside the model file: refused when that would
+// replace a file other than the one the profile was read from, unless it
+// already holds these very data or the user asked for it.
+bool mayWriteFieldData(const std::filesystem::path& data, const InvertOptions& o, const ProfileData& p) {
+    std::error_code ec;
+    if (o.force || !std::filesystem::exists(data, ec)) return true;
+    if (std::filesystem::equivalent(data, o.file, ec) || std::filesystem::equivalent(data, p.fileName, ec))
+        return true;
+    std::ifstream in(data, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (text.str() == observedDataText(p)) return true;
+    std::cerr << "Refused: " << data.string() << " exists and holds other field data; the model file's field data "
+              << "are written beside it under that name. Choose another output name, or add --force to replace it\n";
+    return false;
+}
+
 int runInvert(const InvertOptions& o) {
-    bool settingsOk = true;
-    Settings settings = settingsFor(o, settingsOk);
-    if (!settingsOk) return 1;
+    std::filesystem::path data(o.output);
+    data.replace_extension(".tvd");
+    if (data == std::filesystem::path(o.output)) {
+        std::cerr << "The model file needs a name of its own (.tvx): its field data are written beside it as "
+                  << data.string() << '\n';
+        return 2;
+    }
+    if (!checkOutputs({{o.output, "the model file"}, {data.string(), "its field data"}})) return 1;
+    Settings settings;
+    if (!loadSettingsFile(o.settingsFile, settings)) return 1;
     if (o.iterations > 0) settings.maxIterations = o.iterations;
     if (o.profileStyle == "current") settings.profileInversionStyle = 0;
     if (o.profileStyle == "start") settings.profileInversionStyle = 1;
@@ -178,26 +178,30 @@ int runInvert(const InvertOptions& o) {
     settings.runTime.inversion15d.shiftReduce = o.shiftReduce;
     InversionSettings inversion = inversionSettingsFrom(settings);
     if (o.iterations > 0) inversion.iterations = o.iterations;  // below the setup's 3 too
-    if (o.style == "standart") inversion.style = InversionStyle::Standart;
+    if (o.style == "standart" || o.style == "standard") inversion.style = InversionStyle::Standart;
     if (o.style == "smooth") inversion.style = InversionStyle::Smooth;
     if (o.style == "focused") inversion.style = InversionStyle::Focused;
 
     const int jobs = o.jobs > 0 ? o.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     ProfileData p;
     const OpenResult opened = openProfile(o.file, p, startModelSettingsFrom(settings), {}, jobs);
+    printWarnings(opened.warnings);
     if (!opened) {
         std::cerr << "Error in data file: " << opened.reason << '\n';
         return 1;
     }
     const int count = static_cast<int>(p.stations.size());
-    std::vector<int> stations;
-    const int from = o.station > 0 ? o.station : std::max(o.first, 1);
-    if (from > count) {
-        std::cerr << "No station " << from << ": the profile has " << count << " stations\n";
-        return 2;
+    int from = 0, to = count - 1;
+    if (!o.station.empty() || !o.first.empty()) {
+        const std::optional<int> s = o.station.empty() ? stationIndex(p, o.first, "--first")
+                                                       : stationIndex(p, o.station, "--station");
+        if (!s) return 2;
+        from = *s;
+        if (!o.station.empty()) to = *s;
     }
-    const int to = o.station > 0 ? o.station : count;
-    for (int i = from - 1; i < to; ++i) stations.push_back(i);
+    if (!mayWriteFieldData(data, o, p)) return 1;
+    std::vector<int> stations;
+    for (int i = from; i <= to; ++i) stations.push_back(i);
     // One station is inverted from its own model.
     if (stations.size() == 1) inversion.profileStyle = ProfileStyle::CurrentStationModel;
 
@@ -210,7 +214,7 @@ int runInvert(const InvertOptions& o) {
         if (sequential) {
             runs = runProfile(p, stations, inversion, settings, o, stoppedAtAlarm);
         } else {
-            ProgressBar bar(static_cast<int>(stations.size()));
+            StationProgress bar("Inverting", static_cast<int>(stations.size()));
             runs = invertStations(
                 p, stations, inversion, jobs, [] { return interrupted == 0; }, [&](int) { bar.stationDone(); });
             bar.finish();
@@ -220,12 +224,12 @@ int runInvert(const InvertOptions& o) {
     printTable(p, stations, runs);
 
     // The observations go beside the model file, so the input is never
-    // rewritten (when that is the input itself, it already holds them).
-    std::filesystem::path data(o.output);
-    data.replace_extension(".tvd");
-    p.fileName = std::filesystem::absolute(data).string();
+    // rewritten (when that is the input itself, or the field data the
+    // profile was read from, it already holds them).
     std::error_code ec;
-    const bool isInput = std::filesystem::equivalent(data, o.file, ec);
+    const bool isInput =
+        std::filesystem::equivalent(data, o.file, ec) || std::filesystem::equivalent(data, p.fileName, ec);
+    p.fileName = std::filesystem::absolute(data).string();
     const IoResult w =
         isInput ? writeFileAtomically(o.output, modelFileText(p)) : writeModelFile(o.output, p);
     if (!w) {
@@ -250,25 +254,23 @@ void addInvertCommand(CLI::App& app) {
         ->required();
     cmd->add_option("-o,--output", o->output, "Model file (.tvx) to write")->required();
     cmd->add_option("--settings", o->settingsFile, "Settings file (.in) to take the start-model and inversion setup from");
-    cmd->add_option("--station", o->station, "Invert only this station (1 = the first along the profile)")
-        ->check(CLI::PositiveNumber);
+    cmd->add_option("--station", o->station,
+                    "Invert only this station: its name, or its number (1 = the first along the profile)");
     cmd->add_option("--iterations", o->iterations, "Iterations (default: the settings' \"Iterations\")")
-        ->check(CLI::Range(1, 300));
-    cmd->add_option("--style", o->style, "Inversion style")
-        ->check(CLI::IsMember({"standart", "smooth", "focused"}));
-    cmd->add_option("--jobs", o->jobs, "Stations inverted at the same time (default: all cores)")
-        ->check(CLI::NonNegativeNumber);
+        ->check(wholeNumberBetween(1, 300));
+    cmd->add_option("--style", o->style, "Inversion style (standard is also spelt standart, as in the program)")
+        ->check(CLI::IsMember({"standard", "standart", "smooth", "focused"}));
+    addJobsOption(cmd, o->jobs, "Stations inverted at the same time (default: all cores)");
     cmd->add_option("--profile-style", o->profileStyle,
                     "Start model of each station: its own (current), the first station's (start) or the one "
                     "inverted before it (previous); default: the settings' \"Profile style\"")
         ->check(CLI::IsMember({"current", "start", "previous"}));
-    cmd->add_option("--first", o->first, "Invert from this station (1 = the first) to the last")
-        ->check(CLI::PositiveNumber)
+    cmd->add_option("--first", o->first, "Invert from this station (a name, or 1 = the first) to the last")
         ->excludes("--station");
     cmd->add_option("--lateral", o->lateral, "1.5D inversion with this many neighbouring stations on each side")
-        ->check(CLI::Range(0, 20));
+        ->check(wholeNumberBetween(0, 20));
     cmd->add_option("--lateral-layers", o->lateralLayers, "1.5D: top layers each neighbour fits freely")
-        ->check(CLI::Range(1, 5));
+        ->check(wholeNumberBetween(1, 5));
     cmd->add_flag("--lateral-thickness,!--no-lateral-thickness", o->lateralThickness,
                   "1.5D: neighbours also fit their top thicknesses (default) or not");
     cmd->add_option("--weigh-power", o->weighPower,
@@ -279,7 +281,9 @@ void addInvertCommand(CLI::App& app) {
         ->check(CLI::IsMember({"continue", "stop"}));
     cmd->add_option("--alarm-error", o->alarmError,
                     "Alarm level in percent (default: the settings' \"Alarm if error >\")")
-        ->check(CLI::Range(0.1, 100.0));
+        ->check(numberBetween(0.1, 100.0));
+    cmd->add_flag("--force", o->force,
+                  "Replace an existing field data file beside the model file that holds other data");
     cmd->callback([o]() {
         std::cout.flush();
         if (const int rc = runInvert(*o); rc != 0) throw CLI::RuntimeError(rc);

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cli/command_support.hpp"
 #include "cli/commands.hpp"
 #include "core/data/model_file.hpp"
 #include "core/editing/layer_summary.hpp"
@@ -22,21 +23,11 @@ namespace {
 struct SummarizeOptions {
     std::string file;
     std::string output;
-    std::string station;  // index from 0 or name; empty: every station
+    std::string station;  // name or number from 1; empty: every station
     std::string param = "resistivity";
     double level = 20.0;
     bool json = false;
 };
-
-// A station name wins over an index that reads the same.
-std::optional<int> findStation(const ProfileData& p, const std::string& key) {
-    for (std::size_t i = 0; i < p.stations.size(); ++i)
-        if (p.stations[i].name == key) return static_cast<int>(i);
-    const double v = parseNumber(key);
-    if (v == MissingValue || v < 0 || v != static_cast<int>(v) || v >= static_cast<double>(p.stations.size()))
-        return std::nullopt;
-    return static_cast<int>(v);
-}
 
 struct StationOutcome {
     int index = 0;
@@ -48,15 +39,13 @@ struct StationOutcome {
 };
 
 int runSummarize(const SummarizeOptions& o) {
+    if (!checkOutputs({{o.output, "the model file"}})) return 1;
     ProfileData p;
     if (!loadProfile(o.file, p)) return 1;
     int first = 0, last = static_cast<int>(p.stations.size()) - 1;
     if (!o.station.empty()) {
-        const std::optional<int> s = findStation(p, o.station);
-        if (!s) {
-            std::cerr << "No station '" << o.station << "' (give a name or an index from 0 to " << last << ")\n";
-            return 1;
-        }
+        const std::optional<int> s = stationIndex(p, o.station, "--station");
+        if (!s) return 1;
         first = last = *s;
     }
 
@@ -94,7 +83,7 @@ int runSummarize(const SummarizeOptions& o) {
         nlohmann::json stations = nlohmann::json::array();
         for (const StationOutcome& r : outcomes) {
             nlohmann::json j = {{"name", p.stations[static_cast<std::size_t>(r.index)].name},
-                                {"index", r.index},
+                                {"number", r.index + 1},
                                 {"layersBefore", r.layersBefore},
                                 {"layersAfter", r.layersAfter},
                                 {"applied", r.applied}};
@@ -132,12 +121,14 @@ void addSummarizeCommand(CLI::App& app) {
         "summarize", "Turn models of many thin layers into blocky ones (layer summarization) and write a model file");
     cmd->add_option("file", o->file, "Model file (.tvx) with its field data, or any profile file")->required();
     cmd->add_option("-o,--output", o->output, "Model file (.tvx) to write")->required();
-    cmd->add_option("--station", o->station, "Station name or index from 0 (default: every station)");
+    cmd->add_option("--station", o->station,
+                    "Only this station: its name, or its number (1 = the first along the profile); default: every "
+                    "station");
     cmd->add_option("--param", o->param, "Parameter that decides the groups")
         ->check(CLI::IsMember({"resistivity", "permittivity"}, CLI::ignore_case))
         ->capture_default_str();
     cmd->add_option("--level", o->level, "Summarization level, 0 to 100")
-        ->check(CLI::Range(0.0, SummaryMaxLevel))
+        ->check(numberBetween(0.0, SummaryMaxLevel))
         ->capture_default_str();
     cmd->add_flag("--json", o->json, "Print the outcome as JSON");
     cmd->callback([o]() {

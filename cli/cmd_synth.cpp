@@ -7,6 +7,7 @@
 #include <numbers>
 #include <random>
 
+#include "cli/command_support.hpp"
 #include "cli/commands.hpp"
 #include "core/data/field_data.hpp"
 #include "core/data/model_file.hpp"
@@ -40,6 +41,7 @@ private:
 };
 
 int runSynth(const SynthOptions& o) {
+    if (!checkOutputs({{o.output, "the field data"}, {o.modelOutput, "the model file"}})) return 1;
     ProfileData p;
     if (!loadProfile(o.file, p)) return 1;
     computeAllStations(p, false);
@@ -90,7 +92,7 @@ void addSynthCommand(CLI::App& app) {
     cmd->add_option("-o,--output", o->output, "Field data file (.tvd) to write")->required();
     cmd->add_option("--noise", o->noise,
                     "Noise in percent of each value (Gaussian, relative)")
-        ->check(CLI::Range(0.0, 100.0));
+        ->check(numberBetween(0.0, 100.0));
     cmd->add_option("--seed", o->seed, "Seed of the noise");
     cmd->add_option("--model-out", o->modelOutput, "Also write a model file (.tvx) that refers to the new data");
     cmd->callback([o]() {

@@ -11,6 +11,9 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QVariant>
+#include <cmath>
+#include <functional>
+#include <map>
 #include <variant>
 
 #include "core/util/text.hpp"
@@ -52,14 +55,92 @@ bool readBoolean(const std::string& text, bool& value) {
     return true;
 }
 
-void readKey(const SettingKey& key, const std::string& text, Settings& s) {
-    std::visit(Overloaded{
-                   [&](int* p) { takeInteger(text, key.range, *p); },
-                   [&](double* p) { takeNumber(text, key.range, *p); },
-                   [&](bool* p) { readBoolean(text, *p); },
-                   [&](std::string* p) { *p = text; },
-               },
-               key.field(s));
+// False when the text is not valid for the key; the setting keeps its value.
+bool readKey(const SettingKey& key, const std::string& text, Settings& s) {
+    return std::visit(Overloaded{
+                          [&](int* p) { return takeInteger(text, key.range, *p); },
+                          [&](double* p) { return takeNumber(text, key.range, *p); },
+                          [&](bool* p) { return readBoolean(text, *p); },
+                          [&](std::string* p) {
+                              *p = text;
+                              return true;
+                          },
+                      },
+                      key.field(s));
+}
+
+std::string numberText(double v) {
+    return QString::number(v, 'g', QLocale::FloatingPointShortest).toStdString();
+}
+
+std::string rangeText(ValueRange r) {
+    const bool low = std::isfinite(r.low), high = std::isfinite(r.high);
+    if (low && high) return " from " + numberText(r.low) + " to " + numberText(r.high);
+    if (low) return " from " + numberText(r.low);
+    if (high) return " up to " + numberText(r.high);
+    return {};
+}
+
+// What a key accepts, for a warning.
+std::string acceptedText(const SettingKey& key, Settings& s) {
+    return std::visit(Overloaded{
+                          [&](int*) { return "a whole number" + rangeText(key.range); },
+                          [&](double*) { return "a number" + rangeText(key.range); },
+                          [](bool*) { return std::string("0 or 1"); },
+                          [](std::string*) { return std::string("text"); },
+                      },
+                      key.field(s));
+}
+
+std::string currentText(const SettingKey& key, Settings& s) {
+    return std::visit(Overloaded{
+                          [](int* p) { return std::to_string(*p); },
+                          [](double* p) { return numberText(*p); },
+                          [](bool* p) { return std::string(*p ? "1" : "0"); },
+                          [](std::string* p) { return *p; },
+                      },
+                      key.field(s));
+}
+
+// The lines of the file as an INI reader sees them: which lines are not
+// "key=value" lines, whether our section is there, and the line of each of
+// its keys.
+struct IniLayout {
+    std::vector<std::size_t> badLines;
+    bool hasSection = false;
+    bool hasContent = false;
+    std::map<std::string, std::size_t> keyLines;
+};
+
+IniLayout iniLayout(const QString& fileName) {
+    IniLayout layout;
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly)) return layout;
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    const std::string section = "[" + std::string(SettingsSection) + "]";
+    bool inSection = false;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        std::string line = trimmed(lines[i].toStdString());
+        if (i == 0 && line.rfind("\xEF\xBB\xBF", 0) == 0) line = trimmed(line.substr(3));
+        if (line.empty() || line[0] == ';' || line[0] == '#') continue;
+        layout.hasContent = true;
+        if (line[0] == '[') {
+            inSection = toLower(line) == toLower(section);
+            layout.hasSection = layout.hasSection || inSection;
+            continue;
+        }
+        const auto eq = line.find('=');
+        if (eq == std::string::npos) {
+            layout.badLines.push_back(static_cast<std::size_t>(i) + 1);
+            continue;
+        }
+        if (inSection) layout.keyLines.emplace(trimmed(line.substr(0, eq)), static_cast<std::size_t>(i) + 1);
+    }
+    return layout;
+}
+
+std::string rowName(std::size_t row) {
+    return row == ResistivityRow ? "resistivity" : row == PermittivityRow ? "permittivity" : "thickness";
 }
 
 QString writtenText(const SettingKey& key, Settings& s) {
@@ -75,16 +156,24 @@ QString writtenText(const SettingKey& key, Settings& s) {
 }
 
 // Rules that tie several keys together, applied after every key is read.
-void keepConsistent(Settings& s) {
+void keepConsistent(Settings& s, const std::function<void(const std::string&)>& warn) {
     const Settings defaults;
     for (std::size_t row = 0; row < s.defaults.size(); ++row) {
         LayerDefaults& d = s.defaults[row];
         if (!validLimitPair(d.min, d.max, AbsoluteLimits[row])) {
+            warn("the default " + rowName(row) + " limits " + numberText(d.min) + " to " + numberText(d.max) +
+                 " are not a range within " + numberText(AbsoluteLimits[row].low) + " to " +
+                 numberText(AbsoluteLimits[row].high) + "; the built-in " + numberText(defaults.defaults[row].min) +
+                 " to " + numberText(defaults.defaults[row].max) + " are used");
             d.min = defaults.defaults[row].min;
             d.max = defaults.defaults[row].max;
         }
     }
-    if (!validDepthResolution(s.depthResolution)) s.depthResolution = defaults.depthResolution;
+    if (!validDepthResolution(s.depthResolution)) {
+        warn("depthresolution " + numberText(s.depthResolution) + " is neither 0 nor within 1 to 10; the built-in " +
+             numberText(defaults.depthResolution) + " is used");
+        s.depthResolution = defaults.depthResolution;
+    }
     if (trimmed(s.fontName).empty()) s.fontName = defaults.fontName;
 }
 
@@ -106,18 +195,43 @@ QString settingsFilePath() {
     return folder.isEmpty() ? QStringLiteral("telvor1d.in") : QDir(folder).filePath("telvor1d.in");
 }
 
-Settings loadSettings(const QString& fileName) {
+Settings loadSettings(const QString& fileName, ReadWarnings* warnings) {
     Settings s;
     if (!QFileInfo(fileName).isFile()) return s;
+    const std::string file = fileName.toStdString();
+    const IniLayout layout = warnings ? iniLayout(fileName) : IniLayout{};
+    if (warnings) {
+        constexpr std::size_t shown = 5;
+        for (std::size_t i = 0; i < layout.badLines.size() && i < shown; ++i)
+            addWarning(warnings, file, layout.badLines[i], "not a 'key=value' line; skipped");
+        if (layout.badLines.size() > shown)
+            addWarning(warnings, file, 0,
+                       std::to_string(layout.badLines.size() - shown) + " more lines that are not 'key=value' lines");
+        if (layout.hasContent && !layout.hasSection)
+            addWarning(warnings, file, 0,
+                       "no section [" + std::string(SettingsSection) + "]; the built-in settings are used");
+    }
     QSettings ini(fileName, QSettings::IniFormat);
     ini.beginGroup(sectionName());
     for (const SettingKey& key : settingKeys()) {
         const QVariant v = ini.value(keyName(key));
-        if (v.isValid()) readKey(key, valueText(v), s);
+        if (!v.isValid()) continue;
+        const std::string text = valueText(v);
+        if (!readKey(key, text, s) && warnings) {
+            const std::string name(key.name);
+            const auto at = layout.keyLines.find(name);
+            addWarning(warnings, file, at == layout.keyLines.end() ? 0 : at->second,
+                       name + " '" + text + "' is not " + acceptedText(key, s) + "; " + currentText(key, s) +
+                           " is used");
+        }
     }
     ini.endGroup();
-    keepConsistent(s);
+    keepConsistent(s, [&](const std::string& text) { addWarning(warnings, file, 0, text); });
     return s;
+}
+
+Settings loadSettings(const QString& fileName) {
+    return loadSettings(fileName, nullptr);
 }
 
 Settings loadSettings() {

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include "core/data/read_warnings.hpp"
 #include "core/util/file_io.hpp"
 #include "settings/settings_record.hpp"
 
@@ -22,6 +23,9 @@ QString settingsFilePath();
 // missing key or a value that is not valid for its key leaves that default.
 Settings loadSettings(const QString& fileName);
 Settings loadSettings();
+// As above; what was wrong in the file (lines that are not "key=value",
+// no settings section, values refused for their key) goes to `warnings`.
+Settings loadSettings(const QString& fileName, ReadWarnings* warnings);
 
 // Writes every key, creating the file and its folder when needed. The file
 // is replaced whole, so a failed save leaves the previous file untouched.

@@ -1,7 +1,9 @@
 #include "core/data/field_data.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <functional>
 #include <numeric>
 
 #include "core/forward/forward_setup.hpp"
@@ -24,27 +26,44 @@ int kindOfLabel(std::string label, bool& isWeight) {
     return 0;
 }
 
-void readDataLine(const std::string& line, StationData& s, std::size_t n) {
+// Stores the values of one data line; says what was wrong with a line of a
+// known label. `seen` marks the kinds that have a value line.
+void readDataLine(const std::string& line, StationData& s, std::size_t n, std::array<bool, 3>& seen,
+                  const std::function<void(const std::string&)>& warn) {
     const arofstr items = lineItems(line);
     if (items.size() < 2) return;
     bool isWeight = false;
     const int kind = kindOfLabel(items[0], isWeight);
     if (kind == 0) return;
+    if (!isWeight) seen[kind] = true;
     arofdouble& row = isWeight ? s.weights[kind][0] : s.observed[kind][0];
+    const std::string what = "station '" + s.name + "', '" + items[0] + "'";
     for (std::size_t j = 1; j < items.size() && j - 1 < n; ++j) {
         const double v = parseNumber(items[j]);
+        if (v == MissingValue && items[j] != "*")
+            warn(what + " value " + std::to_string(j) + " '" + items[j] + "' is not a number" +
+                 (isWeight ? "; its weight stays 1" : "; it is taken as missing"));
         // A weight that is not a number keeps its default.
         if (isWeight && v == MissingValue) continue;
         row[j - 1] = v;
     }
+    const std::size_t values = items.size() - 1;
+    if (values < n)
+        warn(what + " holds " + std::to_string(values) + " values for " + std::to_string(n) +
+             " frequencies; the rest are missing");
+    else if (values > n)
+        warn(what + " holds " + std::to_string(values) + " values for " + std::to_string(n) +
+             " frequencies; the extra ones are ignored");
 }
 
 }  // namespace
 
-IoResult readFieldData(const std::string& fileName, ProfileData& out) {
+IoResult readFieldData(const std::string& fileName, ProfileData& out, ReadWarnings* warnings) {
     std::vector<std::string> lines;
     if (IoResult r = readLines(fileName, lines); !r) return r;
     LineCursor c(lines);
+    ReadWarnings found;
+    const auto warn = [&](const std::string& text) { addWarning(&found, fileName, c.lineNumber(), text); };
     ProfileData p;
     p.fileName = fileName;
 
@@ -73,6 +92,9 @@ IoResult readFieldData(const std::string& fileName, ProfileData& out) {
         arofdouble row;
         if (c.next(line)) row = lineNumbers(line);
         // A missing factor leaves that receiver unscaled.
+        if (row.size() < n)
+            warn("receiver line " + std::to_string(r + 1) + " holds " + std::to_string(row.size()) +
+                 " factors for " + std::to_string(n) + " frequencies; the others are taken as 1");
         row.resize(n, 1.0);
         p.freqParams[r] = std::move(row);
     }
@@ -90,39 +112,120 @@ IoResult readFieldData(const std::string& fileName, ProfileData& out) {
             s.calculated[k].assign(1, arofdouble(n, MissingValue));
         }
         s.pseudoDepth.assign(n, 0.0);
-        if (!c.nextNonEmpty(line)) return IoResult::failure("station block without a name" + at(c));
+        // A file cut short after "{" or after a name keeps the stations before.
+        if (!c.nextNonEmpty(line)) {
+            if (p.stations.empty()) return IoResult::failure("station block without a name" + at(c));
+            warn("the file ends after '{'; no station follows");
+            break;
+        }
         s.name = trimmed(line);
-        if (!c.nextNonEmpty(line)) return IoResult::failure("station '" + s.name + "' has no coordinates");
+        if (!c.nextNonEmpty(line)) {
+            if (p.stations.empty()) return IoResult::failure("station '" + s.name + "' has no coordinates");
+            warn("the file ends after the name of station '" + s.name + "'; that station is left out");
+            break;
+        }
         const arofdouble coords = lineNumbers(line);
         if (coords.empty())
             return IoResult::failure("station '" + s.name + "': the coordinate line holds no number" + at(c));
         s.x = coords[0];
         s.z = coords.size() > 1 ? coords[1] : 0.0;  // elevation until the set-up
         s.extra.assign(coords.begin() + std::min<std::size_t>(2, coords.size()), coords.end());
+        // A block cut short ends at the next "{" (which opens the next
+        // station) or at the end of the file.
+        bool closed = false, nextBlock = false;
+        std::array<bool, 3> seen{};
         while (c.next(line)) {
-            if (line.find('}') != std::string::npos) break;
-            readDataLine(line, s, n);
+            if (line.find('}') != std::string::npos) {
+                closed = true;
+                break;
+            }
+            if (line.find('{') != std::string::npos) {
+                nextBlock = true;
+                break;
+            }
+            readDataLine(line, s, n, seen, warn);
         }
+        if (!closed)
+            warn("station '" + s.name + "' has no closing '}'" +
+                 (nextBlock ? std::string(" before the next station") : "; the file ends inside it"));
+        for (int kind = 1; kind <= 2; ++kind)
+            if (!seen[kind])
+                warn("station '" + s.name + "' has no '" + p.labels().fileLabels[kind] + "' line; its values are missing");
         s.weights[0] = s.weights[1];
         s.dataPresent = {true, true, true};
         s.paramPresent = {true, true};
         p.stations.push_back(std::move(s));
-        if (c.atEnd()) break;
+        if (c.atEnd() && !nextBlock) break;
     }
 done:
     if (p.stations.empty()) return IoResult::failure("no station block ({ ... }) in the file");
     out = std::move(p);
+    if (warnings) warnings->insert(warnings->end(), found.begin(), found.end());
     return {};
 }
 
 namespace {
 
+// The significant form of `value` with the fewest extra digits from
+// `extraDigits` on whose number passes `readsBack`. 17 significant digits
+// always read back, and the significant form reaches them within 17 more.
+template <class ReadsBack>
+std::string shortestText(int extraDigits, double value, ReadsBack readsBack) {
+    for (int a = extraDigits; a < extraDigits + 18; ++a) {
+        std::string text = formatNumber(a, true, value);
+        if (text == "*" || readsBack(parseNumber(text))) return text;
+    }
+    return formatNumber(extraDigits + 18, true, value);
+}
+
+}  // namespace
+
+std::string exactNumberText(int extraDigits, double value) {
+    return shortestText(extraDigits, value, [&](double v) { return v == value; });
+}
+
+std::string elevationText(const ProfileData& p, const StationData& s) {
+    // The set-up keeps depths below the highest station; the elevation is
+    // written so that the same depth comes back, in its shortest form.
+    const double elevation = p.maxZ - s.z;
+    return shortestText(0, elevation, [&](double v) { return p.maxZ - v == s.z || v == elevation; });
+}
+
+std::string exactNumbersText(const arofdouble& values, int extraDigits) {
+    std::string out;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i) out += ' ';
+        out += exactNumberText(extraDigits, values[i]);
+    }
+    return out;
+}
+
+double frequencyOfPeriod(double period) {
+    const double f = 1.0 / (period * period);
+    if (!std::isfinite(f) || !(period > 0.0)) return f;
+    // The fewest significant digits whose frequency gives the period back,
+    // so 1e5 stays 100000 and not 99999.99999999999.
+    char buf[64];
+    for (int digits = 1; digits <= 17; ++digits) {
+        const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, f, std::chars_format::scientific, digits - 1);
+        if (ec != std::errc()) break;
+        double g = 0.0;
+        if (std::from_chars(buf, end, g).ec != std::errc()) break;
+        if (std::sqrt(1.0 / g) == period) return g;
+    }
+    return f;
+}
+
+namespace {
+
+// Numbers a reopened file must give back as they were: the set-up and the
+// receiver factors, whatever their digits.
 std::string headerAndReceivers(const ProfileData& p, const std::string& frequencyLine) {
     std::string out;
-    out += joinNumbers(p.header, "", 0, true) + '\n';
+    out += exactNumbersText(p.header, 0) + '\n';
     out += frequencyLine + '\n';
-    out += joinNumbers(p.freqParams[0], "", 8, true) + '\n';
-    out += joinNumbers(p.freqParams[1], "", 8, true) + '\n';
+    out += exactNumbersText(p.freqParams[0], 8) + '\n';
+    out += exactNumbersText(p.freqParams[1], 8) + '\n';
     return out;
 }
 
@@ -136,8 +239,8 @@ void appendStation(std::string& out, const ProfileData& p, const StationData& s,
     const auto& labels = p.labels().fileLabels;
     out += "{\n";
     out += s.name + '\n';
-    out += formatNumber(0, true, s.x) + ' ' + formatNumber(0, true, p.maxZ - s.z);
-    if (!s.extra.empty()) out += ' ' + joinNumbers(s.extra, "", 0, true);
+    out += exactNumberText(0, s.x) + ' ' + elevationText(p, s);
+    if (!s.extra.empty()) out += ' ' + exactNumbersText(s.extra, 0);
     out += '\n';
     for (int kind = 1; kind <= 2; ++kind) {
         if (s.observed[kind].empty()) continue;
@@ -152,7 +255,7 @@ void appendStation(std::string& out, const ProfileData& p, const StationData& s,
 }  // namespace
 
 std::string observedDataText(const ProfileData& p) {
-    std::string out = headerAndReceivers(p, joinNumbers(p.periods, "", 8, true));
+    std::string out = headerAndReceivers(p, exactNumbersText(p.periods, 8));
     out.reserve(out.size() + p.stations.size() * (64 + 40 * p.periods.size()));
     for (const StationData& s : p.stations)
         appendStation(out, p, s, [&](int kind) -> const arofdouble& { return s.observed[kind][0]; });
@@ -165,11 +268,10 @@ IoResult writeObservedData(const std::string& fileName, const ProfileData& p) {
 
 std::string modelResponseText(const ProfileData& p, const std::array<int, 3>& abscissaKind) {
     arofdouble freq(p.periods.size());
-    std::transform(p.periods.begin(), p.periods.end(), freq.begin(),
-                   [](double t) { return 1.0 / (t * t); });
-    std::string out = headerAndReceivers(p, joinNumbers(freq, "fr ", 8, true));
+    std::transform(p.periods.begin(), p.periods.end(), freq.begin(), frequencyOfPeriod);
+    std::string out = headerAndReceivers(p, "fr " + exactNumbersText(freq, 8));
     if (std::find(abscissaKind.begin(), abscissaKind.end(), 2) != abscissaKind.end())
-        out += joinNumbers(p.altAxis, "", 8, true) + '\n';
+        out += exactNumbersText(p.altAxis, 0) + '\n';
     for (const StationData& s : p.stations) {
         appendStation(out, p, s, [&](int kind) {
             const arofdouble& obs = s.observed[kind][0];

@@ -22,12 +22,19 @@ std::string baseName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// A relative path belongs to the model file's folder before the working
+// directory: a model file names its data by a path of its own.
 std::string locateFieldData(const std::string& named, const std::string& modelFile) {
     std::error_code ec;
+    const fs::path folder = fs::path(modelFile).parent_path();
+    if (!named.empty() && fs::path(named).is_relative() && !folder.empty()) {
+        const fs::path own = folder / named;
+        if (fs::is_regular_file(own, ec)) return own.string();
+    }
     if (!named.empty() && fs::is_regular_file(named, ec)) return named;
     const std::string base = baseName(named);
     if (base.empty()) return {};
-    const fs::path beside = fs::path(modelFile).parent_path() / base;
+    const fs::path beside = folder / base;
     if (fs::is_regular_file(beside, ec)) return beside.string();
     return {};
 }
@@ -101,7 +108,8 @@ bool readStationModel(LineCursor& c, StationData& s, std::string& why) {
 
 }  // namespace
 
-IoResult readModelFile(const std::string& fileName, ProfileData& profile, ModelFileKind kind) {
+IoResult readModelFile(const std::string& fileName, ProfileData& profile, ModelFileKind kind,
+                       ReadWarnings* warnings) {
     std::vector<std::string> lines;
     if (IoResult r = readLines(fileName, lines); !r) return r;
     LineCursor c(lines);
@@ -115,9 +123,11 @@ IoResult readModelFile(const std::string& fileName, ProfileData& profile, ModelF
         if (dataFile.empty())
             return IoResult::failure("the field data file '" + named +
                                      "' was found neither where it was nor beside the model file");
-        if (IoResult r = readFieldData(dataFile, p); !r)
+        ReadWarnings dataWarnings;
+        if (IoResult r = readFieldData(dataFile, p, &dataWarnings); !r)
             return IoResult::failure("field data file '" + dataFile + "': " + r.reason);
         setupProfile(p);
+        if (warnings) warnings->insert(warnings->end(), dataWarnings.begin(), dataWarnings.end());
     } else {
         p = profile;
     }

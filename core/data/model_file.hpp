@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/data/profile.hpp"
+#include "core/data/read_warnings.hpp"
 #include "core/util/file_io.hpp"
 
 namespace telvor {
@@ -15,10 +16,13 @@ enum class ModelFileKind {
 };
 
 // Reads a model file into `profile`. With ProjectData (or no profile loaded)
-// the field data file named on line 1 is read and set up first; when it has
-// moved, the file of that name beside the model file is used. `profile` is
-// replaced only on success.
-IoResult readModelFile(const std::string& fileName, ProfileData& profile, ModelFileKind kind);
+// the field data file named on line 1 is read and set up first: a relative
+// name is looked up in the model file's folder, then as it stands; when it
+// has moved, the file of that name beside the model file is used. `profile`
+// // is replaced only on success. What the field data reader read past goes to
+// `warnings`.
+IoResult readModelFile(const std::string& fileName, ProfileData& profile, ModelFileKind kind,
+                       ReadWarnings* warnings = nullptr);
 
 // The text of a model file for `profile`.
 std::string modelFileText(const ProfileData& profile);

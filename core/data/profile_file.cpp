@@ -19,18 +19,20 @@ OpenMode openModeFor(const std::string& fileName) {
     return extensionOf(fileName) == ".tvx" ? OpenMode::ProjectModel : OpenMode::FieldData;
 }
 
-IoResult readProfileFile(OpenMode mode, const std::string& fileName, ProfileData& profile) {
+IoResult readProfileFile(OpenMode mode, const std::string& fileName, ProfileData& profile,
+                         ReadWarnings* warnings) {
     if (mode == OpenMode::FieldData) {
         ProfileData p;
-        const IoResult r = extensionOf(fileName) == ".telpr" ? readProjectImport(fileName, p)
-                                                             : readFieldData(fileName, p);
+        const IoResult r = extensionOf(fileName) == ".telpr" ? readProjectImport(fileName, p, warnings)
+                                                             : readFieldData(fileName, p, warnings);
         if (!r) return r;
         setupProfile(p);
         profile = std::move(p);
         return {};
     }
     return readModelFile(fileName, profile,
-                         mode == OpenMode::ProjectModel ? ModelFileKind::ProjectData : ModelFileKind::ModelData);
+                         mode == OpenMode::ProjectModel ? ModelFileKind::ProjectData : ModelFileKind::ModelData,
+                         warnings);
 }
 
 }  // namespace telvor

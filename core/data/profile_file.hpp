@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/data/profile.hpp"
+#include "core/data/read_warnings.hpp"
 #include "core/util/file_io.hpp"
 
 namespace telvor {
@@ -19,7 +20,9 @@ enum class OpenMode {
 OpenMode openModeFor(const std::string& fileName);
 
 // Reads the file and sets the profile up; `profile` is replaced only on
-// success. Start models and responses are the caller's next step.
-IoResult readProfileFile(OpenMode mode, const std::string& fileName, ProfileData& profile);
+// success. Start models and responses are the caller's next step. What the
+// readers read past goes to `warnings`.
+IoResult readProfileFile(OpenMode mode, const std::string& fileName, ProfileData& profile,
+                         ReadWarnings* warnings = nullptr);
 
 }  // namespace telvor

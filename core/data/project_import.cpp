@@ -7,7 +7,7 @@
 
 namespace telvor {
 
-IoResult readProjectImport(const std::string& fileName, ProfileData& out) {
+IoResult readProjectImport(const std::string& fileName, ProfileData& out, ReadWarnings* warnings) {
     std::vector<std::string> lines;
     if (IoResult r = readLines(fileName, lines); !r) return r;
     LineCursor c(lines);
@@ -25,7 +25,11 @@ IoResult readProjectImport(const std::string& fileName, ProfileData& out) {
         return IoResult::failure("unknown quantity code " + formatNumber(0, false, head[4]) +
                                  " (0 module, 1 real part, 2 imaginary part)");
     const double nf = std::nearbyint(head[5]);
-    if (!(nf >= 1.0)) return IoResult::failure("the project needs at least one frequency");
+    // Field data need two frequencies: one gives no start model, no
+    // pseudo-depth and no file the program could open again.
+    if (!(nf >= 2.0))
+        return IoResult::failure("the project holds " + formatNumber(0, false, nf) +
+                                 " frequencies; at least two are needed");
     if (nf > static_cast<double>(lines.size()))
         return IoResult::failure("the frequency count exceeds the length of the file");
     const std::size_t n = static_cast<std::size_t>(nf);
@@ -74,16 +78,34 @@ IoResult readProjectImport(const std::string& fileName, ProfileData& out) {
     }
     // Data line j holds one value per station for frequency index n-1-j; a
     // short line leaves the remaining stations missing.
+    ReadWarnings found;
+    const std::size_t count = p.stations.size();
     for (std::size_t j = 0; j < n; ++j) {
-        if (!c.next(line)) break;
+        if (!c.next(line)) {
+            addWarning(&found, fileName, 0,
+                       "the data table ends after " + std::to_string(j) + " of " + std::to_string(n) +
+                           " lines; the other frequencies are missing");
+            break;
+        }
         const arofstr items = lineItems(line);
-        for (std::size_t k = 0; k < items.size() && k < p.stations.size(); ++k)
-            p.stations[k].observed[kind][0][n - 1 - j] = parseNumber(items[k]);
+        for (std::size_t k = 0; k < items.size() && k < count; ++k) {
+            const double v = parseNumber(items[k]);
+            if (v == MissingValue && items[k] != "*")
+                addWarning(&found, fileName, c.lineNumber(),
+                           "station " + p.stations[k].name + ": '" + items[k] + "' is not a number; taken as missing");
+            p.stations[k].observed[kind][0][n - 1 - j] = v;
+        }
+        if (items.size() != count)
+            addWarning(&found, fileName, c.lineNumber(),
+                       std::to_string(items.size()) + " values for " + std::to_string(count) + " stations" +
+                           (items.size() < count ? "; the last stations are missing at this frequency"
+                                                 : "; the extra ones are ignored"));
     }
     if (p.stations.empty()) return IoResult::failure("the project holds no station");
 
     p.fileName = std::filesystem::path(fileName).replace_extension(".tvd").string();
     out = std::move(p);
+    if (warnings) warnings->insert(warnings->end(), found.begin(), found.end());
     return {};
 }
 

@@ -1,5 +1,6 @@
 #include "core/editing/model_table_file.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -41,18 +42,35 @@ IoResult writeModelTable(const std::string& fileName, const StationData& s, int 
     return writeFileAtomically(modelTableFileName(fileName), modelTableText(s, precision));
 }
 
-IoResult readModelTable(const std::string& fileName, ModelTable& table) {
+IoResult readModelTable(const std::string& fileName, ModelTable& table, ReadWarnings* warnings) {
     std::vector<std::string> lines;
     if (IoResult r = readLines(fileName, lines); !r) return r;
     ModelTable t;
+    ReadWarnings found;
     bool halfSpace = false;
-    for (std::size_t i = 0; i < lines.size() && !halfSpace; ++i) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const arofstr items = lineItems(lines[i]);
+        if (items.empty()) continue;
+        const auto skip = [&](const std::string& why) { addWarning(&found, fileName, i + 1, why + "; skipped"); };
+        if (halfSpace) {
+            skip("a row after the last layer");
+            continue;
+        }
+        // A damaged item would shift the columns and end the model early.
+        const auto bad = std::find_if(items.begin(), items.end(),
+                                      [](const std::string& item) { return isMissing(parseNumber(item)); });
+        if (bad != items.end()) {
+            skip("'" + *bad + "' is not a number");
+            continue;
+        }
         const arofdouble v = lineNumbers(lines[i]);
         if (v.size() == Columns) {
             if (!(v[ParamKindCount] > 0.0)) return IoResult::failure(failure(i + 1, "a thickness must be positive"));
         } else if (v.size() == Columns - 1 && !t.thick.empty()) {
             halfSpace = true;  // the last row has no thickness; nothing follows it
         } else {
+            skip(std::to_string(v.size()) + " numbers where a row holds " + std::to_string(Columns) +
+                 (t.thick.empty() ? "" : " (or " + std::to_string(Columns - 1) + " for the last layer)"));
             continue;
         }
         if (!(v[0] > 0.0) || !(v[1] >= 0.0))
@@ -65,6 +83,7 @@ IoResult readModelTable(const std::string& fileName, ModelTable& table) {
     if (n < 2) return IoResult::failure("the file holds fewer than two layers");
     t.thick.resize(n - 1);
     table = std::move(t);
+    if (warnings) warnings->insert(warnings->end(), found.begin(), found.end());
     return {};
 }
 

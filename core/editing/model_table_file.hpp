@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/data/profile.hpp"
+#include "core/data/read_warnings.hpp"
 #include "core/util/file_io.hpp"
 
 namespace telvor {
@@ -27,9 +28,10 @@ IoResult writeModelTable(const std::string& fileName, const StationData& s, int 
 
 // A line of four numbers is a layer with its thickness (the depth is not
 // read), a line of three after one of four is the half-space and ends the
-// model; other lines are skipped. Fails with a reason, leaving `table` alone,
-// when fewer than two layers are found or a value cannot be a model value.
-IoResult readModelTable(const std::string& fileName, ModelTable& table);
+// model; other lines, and rows with an item that is not a number, are
+// skipped with a warning. Fails with a reason, leaving `table` alone, when
+// fewer than two layers are found or a value cannot be a model value.
+IoResult readModelTable(const std::string& fileName, ModelTable& table, ReadWarnings* warnings = nullptr);
 
 // Gives `s` the table's layers: bounds and limits none, lock flags of the
 // layers it already had kept, depths from its own top. A parameter the

@@ -55,7 +55,7 @@ OpenResult openProfile(OpenMode mode, const std::string& fileName, ProfileData& 
                        const StartModelSettings& settings, const LoadProgress& progress, int threads) {
     OpenResult result;
     ProfileData loaded = mode == OpenMode::ModelOnly ? profile : ProfileData{};
-    const IoResult read = readProfileFile(mode, fileName, loaded);
+    const IoResult read = readProfileFile(mode, fileName, loaded, &result.warnings);
     if (!read) {
         result.ok = false;
         result.reason = read.reason;

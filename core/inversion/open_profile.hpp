@@ -16,7 +16,8 @@ namespace telvor {
 using LoadProgress = std::function<bool(int percent)>;
 
 struct OpenResult : IoResult {
-    bool stopped = false;  // the progress callback asked to stop
+    bool stopped = false;   // the progress callback asked to stop
+    ReadWarnings warnings;  // what the readers read past, for the user to see
 };
 
 // Reads `fileName` in `mode` (field data or project import: start models are

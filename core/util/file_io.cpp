@@ -21,6 +21,8 @@ IoResult readLines(const std::string& fileName, std::vector<std::string>& lines)
     std::string line;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        // Editors on Windows often start a UTF-8 file with a byte-order mark.
+        if (lines.empty() && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
         lines.push_back(std::move(line));
     }
     if (in.bad()) return IoResult::failure("cannot read '" + fileName + "'");

@@ -15,7 +15,8 @@ struct IoResult {
     explicit operator bool() const { return ok; }
 };
 
-// Reads a text file as lines without their CR/LF ends.
+// Reads a text file as lines without their CR/LF ends and without a UTF-8
+// byte-order mark at the start.
 IoResult readLines(const std::string& fileName, std::vector<std::string>& lines);
 
 // Writes `content` to a temporary file beside `fileName` and renames it over

@@ -74,7 +74,8 @@ TEST(CliAnalyse, TextTablesAndRefusedArguments) {
     };
     for (const Refused& bad : {
              Refused{" --station 2", "Nothing to do"},
-             Refused{" --station 99 --correlation", "No station 99"},
+             Refused{" --station 99 --correlation", "--station 99: the profile has 40 stations"},
+             Refused{" --station 0 --correlation", "--station must be 1 or more"},
              Refused{" --station 2 --contour foo 1 h 1", "--contour takes"},
              Refused{" --station 2 --contour rho 0 h 1", "--contour takes"},
              Refused{" --station 2 --contour rho 1 rho 1", "No contour grid"},

@@ -19,7 +19,7 @@ std::string data(const char* name) { return std::string(TELVOR_TEST_DATA) + "/" 
 }  // namespace
 
 TEST(CliInfo, FieldDataAsJson) {
-    const CliRun r = runCli("info --json " + data("small.tvd"));
+    const CliRun r = runCli("info --json " + data("small.tvd"), false);
     ASSERT_EQ(r.status, 0) << r.out;
     const auto j = nlohmann::json::parse(r.out);
     EXPECT_EQ(j["header"]["height"], 1.5);
@@ -32,7 +32,7 @@ TEST(CliInfo, FieldDataAsJson) {
 }
 
 TEST(CliInfo, ProjectImportAndModelFile) {
-    const CliRun project = runCli("info --json " + data("small.telpr"));
+    const CliRun project = runCli("info --json " + data("small.telpr"), false);
     ASSERT_EQ(project.status, 0) << project.out;
     const auto p = nlohmann::json::parse(project.out);
     EXPECT_EQ(p["header"]["componentStyle"], 1);
@@ -45,7 +45,7 @@ TEST(CliInfo, ProjectImportAndModelFile) {
     ASSERT_EQ(model.status, 0) << model.out;
     EXPECT_NE(model.out.find("Stations: 2"), std::string::npos) << model.out;
     EXPECT_NE(model.out.find("A-1"), std::string::npos);
-    const auto m = nlohmann::json::parse(runCli("info --json " + data("small.tvx")).out);
+    const auto m = nlohmann::json::parse(runCli("info --json " + data("small.tvx"), false).out);
     EXPECT_EQ(m["stations"][0]["layers"], 3);
     EXPECT_EQ(m["stations"][1]["layers"], 2);
 }

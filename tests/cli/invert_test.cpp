@@ -49,7 +49,7 @@ TEST(CliInvert, EveryStationOfTheExampleWithTheTableAndAReopenableModelFile) {
     EXPECT_NE(r.out.find("Model error before, %"), std::string::npos);
     EXPECT_EQ(telvor::test::TempDir::read(input), before);  // the input is left as it was
 
-    const CliRun info = runCli("info --json " + out);
+    const CliRun info = runCli("info --json " + out, false);
     ASSERT_EQ(info.status, 0) << info.out;
     const auto j = nlohmann::json::parse(info.out);
     EXPECT_EQ(j["fieldDataFile"], dir.file("out.tvd"));
@@ -64,7 +64,7 @@ TEST(CliInvert, StartModelsFollowTheSettingsFile) {
     const CliRun r = runCli("invert " + example("profile_modphase.tvd") + " -o " + out +
                             " --iterations 3 --settings " + settings);
     ASSERT_EQ(r.status, 0) << r.out;
-    const auto j = nlohmann::json::parse(runCli("info --json " + out).out);
+    const auto j = nlohmann::json::parse(runCli("info --json " + out, false).out);
     for (const auto& s : j["stations"]) EXPECT_EQ(s["layers"], 2);
 }
 
