@@ -15,6 +15,10 @@ namespace {
 
 std::string at(const LineCursor& c) { return " (line " + std::to_string(c.lineNumber()) + ")"; }
 
+std::string counted(std::size_t n, const std::string& one, const std::string& many = {}) {
+    return std::to_string(n) + ' ' + (n == 1 ? one : many.empty() ? one + 's' : many);
+}
+
 // Kind of a data line label, 0 when the line is not data. The test is a
 // substring test, so "resistivity" is kind 1 and "ra" is ignored.
 int kindOfLabel(std::string label, bool& isWeight) {
@@ -48,12 +52,9 @@ void readDataLine(const std::string& line, StationData& s, std::size_t n, std::a
         row[j - 1] = v;
     }
     const std::size_t values = items.size() - 1;
-    if (values < n)
-        warn(what + " holds " + std::to_string(values) + " values for " + std::to_string(n) +
-             " frequencies; the rest are missing");
-    else if (values > n)
-        warn(what + " holds " + std::to_string(values) + " values for " + std::to_string(n) +
-             " frequencies; the extra ones are ignored");
+    if (values != n)
+        warn(what + " holds " + counted(values, "value") + " for " + counted(n, "frequency", "frequencies") +
+             (values < n ? "; the rest are missing" : "; the extra ones are ignored"));
 }
 
 }  // namespace
@@ -93,8 +94,8 @@ IoResult readFieldData(const std::string& fileName, ProfileData& out, ReadWarnin
         if (c.next(line)) row = lineNumbers(line);
         // A missing factor leaves that receiver unscaled.
         if (row.size() < n)
-            warn("receiver line " + std::to_string(r + 1) + " holds " + std::to_string(row.size()) +
-                 " factors for " + std::to_string(n) + " frequencies; the others are taken as 1");
+            warn("receiver line " + std::to_string(r + 1) + " holds " + counted(row.size(), "factor") + " for " +
+                 counted(n, "frequency", "frequencies") + "; the others are taken as 1");
         row.resize(n, 1.0);
         p.freqParams[r] = std::move(row);
     }

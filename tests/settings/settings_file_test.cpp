@@ -290,6 +290,43 @@ TEST(SettingsFile, UnreadableFilesGiveDefaults) {
     EXPECT_FALSE(saveSettings(Settings{}, dir.path()).ok);
 }
 
+TEST(SettingsFile, WhatIsWrongInTheFileIsReported) {
+    struct Case {
+        const char* name;
+        QByteArray text;
+        std::vector<std::string> warnings;  // each found in one warning, in order
+    };
+    const Case cases[] = {
+        {"clean", "[Telvor1dparam]\nmaxiter=20\n", {}},
+        {"byte-order mark", "\xEF\xBB\xBF[Telvor1dparam]\nmaxiter=20\n", {}},
+        {"garbage", "garbage\x01\nmore garbage\n", {"line 1: not a 'key=value' line", "line 2: not",
+                                                        "no section [Telvor1dparam]"}},
+        {"refused value", "; note\n[Telvor1dparam]\nLegendFontsize=12\nmaxiter=500\n",
+         {"line 4: maxiter '500' is not a whole number from 3 to 300; 50 is used"}},
+        {"refused flag", "[Telvor1dparam]\nRobustWeights=yes\n", {"line 2: RobustWeights 'yes' is not 0 or 1"}},
+        {"inconsistent pair", "[Telvor1dparam]\nMinThicknessDefault=2\nMaxThicknessDefault=1\n",
+         {"the default thickness limits 2 to 1 are not a range"}},
+        {"many bad lines", "a\nb\nc\nd\ne\nf\ng\n[Telvor1dparam]\n",
+         {"line 1", "line 2", "line 3", "line 4", "line 5", "2 more lines"}},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath("telvor1d.in");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeText(path, c.text);
+        ReadWarnings warnings;
+        const Settings loaded = loadSettings(path, &warnings);
+        ASSERT_EQ(warnings.size(), c.warnings.size()) << ::testing::PrintToString(warnings);
+        for (std::size_t i = 0; i < warnings.size(); ++i) {
+            EXPECT_EQ(warnings[i].rfind(path.toStdString(), 0), 0u) << warnings[i];
+            EXPECT_NE(warnings[i].find(c.warnings[i]), std::string::npos) << warnings[i];
+        }
+        if (std::string(c.name) == "byte-order mark") {
+            EXPECT_EQ(loaded.maxIterations, 20);
+        }
+    }
+}
+
 TEST(SettingsFile, SaveKeepsTheOtherSections) {
     QTemporaryDir dir;
     const QString path = dir.filePath("telvor1d.in");

@@ -185,3 +185,93 @@ TEST(FieldData, LongLineIsReadWhole) {
     const ProfileData p = loaded("0 10 20 0\n0.1 1\n\n\n{\nA\n0 0\n" + longLine + "\n}\n");
     EXPECT_EQ(p.stations[0].observed[1][0], (arofdouble{1.2345, 1.2345}));
 }
+
+TEST(FieldData, SavedSetUpAndPositionsReadBackExactly) {
+    // Values that lost their last digits when written with no extra digits.
+    const std::string text =
+        "0.35 10.125 20.0625 0\n"
+        "fr 100000 63100 39800 75.4\n"
+        "1.23456789 2 3 4\n"
+        "0.1 0.2 0.3 0.4\n"
+        "{\nA\n-5.25 100.7 1.23456 -0.001\nre 1 2 3 4\nim 1 2 3 4\n}\n"
+        "{\nB\n12.345678 101.05\nre 1 2 3 4\nim 1 2 3 4\n}\n"
+        "{\nC\n1e-3 99.99\nre 1 2 3 4\nim 1 2 3 4\n}\n";
+    TempDir dir;
+    const ProfileData p = loaded(text);
+    const std::string saved = dir.file("saved.tvd");
+    ASSERT_TRUE(writeObservedData(saved, p).ok);
+    ProfileData back;
+    ASSERT_TRUE(readProfileFile(OpenMode::FieldData, saved, back).ok);
+    EXPECT_EQ(back.header, p.header);
+    EXPECT_EQ(back.periods, p.periods);
+    EXPECT_EQ(back.freqParams, p.freqParams);
+    ASSERT_EQ(back.stations.size(), p.stations.size());
+    EXPECT_EQ(back.maxZ, p.maxZ);
+    for (std::size_t i = 0; i < p.stations.size(); ++i) {
+        EXPECT_EQ(back.stations[i].x, p.stations[i].x) << i;
+        EXPECT_EQ(back.stations[i].z, p.stations[i].z) << i;
+        EXPECT_EQ(back.stations[i].extra, p.stations[i].extra) << i;
+    }
+    // Written in their shortest form, still in the significant layout.
+    const std::string written = TempDir::read(saved);
+    EXPECT_EQ(written.substr(0, written.find('\n')), "0.35 10.125 20.0625 0.0");
+    EXPECT_NE(written.find("\n-5.25 100.7 1.23456 -0.001\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("\n0.001 99.99\n"), std::string::npos) << written;
+    EXPECT_EQ(elevationText(p, p.stations[0]), "100.7");
+}
+
+TEST(FieldData, FrequenciesComeBackAsGiven) {
+    for (double f : {100000.0, 63100.0, 30000.0, 75.4, 1.0, 0.1, 1e-3, 123456.789}) {
+        EXPECT_EQ(frequencyOfPeriod(std::sqrt(1.0 / f)), f) << f;
+    }
+    const ProfileData p = loaded("0 10 20 0\nfr 100000 1000\n\n\n{\nA\n0 0\nre 1 2\nim 1 2\n}\n");
+    const std::string text = modelResponseText(p);
+    EXPECT_NE(text.find("\nfr 100000.000000000 1000.000000000\n"), std::string::npos) << text;
+}
+
+TEST(FieldData, DamagedFilesReadAsFarAsTheyCanWithWarnings) {
+    const std::string head = "0 10 20 0\nfr 10 100\n1 1\n1 1\n";
+    const std::string a = "{\nA\n0 0\nre 1 2\nim 3 4\n}\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::size_t stations;
+        std::vector<std::string> warnings;  // each found in one warning, in order
+    };
+    const Case cases[] = {
+        {"clean", head + a, 1, {}},
+        {"byte-order mark", "\xEF\xBB\xBF" + head + a, 1, {}},
+        {"block without '}' before the next",
+         head + "{\nA\n0 0\nre 1 2\nim 3 4\n{\nB\n10 0\nre 5 6\nim 7 8\n}\n", 2,
+         {"line 10: station 'A' has no closing '}' before the next station"}},
+        {"file ends inside a block", head + a + "{\nB\n10 0\nre 5 6", 2,
+         {"station 'B' has no closing '}'; the file ends inside it", "station 'B' has no 'im' line"}},
+        {"values missing and not numbers", head + "{\nA\n0 0\nre 1\nim 3 x4\n}\n", 1,
+         {"line 8: station 'A', 're' holds 1 value for 2 frequencies",
+          "line 9: station 'A', 'im' value 2 'x4' is not a number"}},
+        {"extra values", head + "{\nA\n0 0\nre 1 2 3\nim 3 4\n}\n", 1, {"the extra ones are ignored"}},
+        {"short receiver line", "0 10 20 0\nfr 10 100\n1\n1 1\n" + a, 1,
+         {"line 3: receiver line 1 holds 1 factor for 2 frequencies"}},
+        {"file ends after '{'", head + a + "{\n", 1, {"the file ends after '{'"}},
+        {"file ends after a name", head + a + "{\nB\n", 1, {"station 'B'; that station is left out"}},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string file = dir.write("d.tvd", c.text);
+        ProfileData p;
+        ReadWarnings warnings;
+        const IoResult r = readFieldData(file, p, &warnings);
+        ASSERT_TRUE(r.ok) << c.name << ": " << r.reason;
+        EXPECT_EQ(p.stations.size(), c.stations) << c.name;
+        ASSERT_EQ(warnings.size(), c.warnings.size()) << c.name << "\n" << testing::PrintToString(warnings);
+        for (std::size_t i = 0; i < warnings.size(); ++i) {
+            EXPECT_EQ(warnings[i].rfind(file, 0), 0u) << warnings[i];
+            EXPECT_NE(warnings[i].find(c.warnings[i]), std::string::npos) << c.name << "\n" << warnings[i];
+        }
+    }
+    // The station after a block cut short keeps its own values.
+    const ProfileData p = loaded(head + "{\nA\n0 0\nre 1 2\n{\nB\n10 0\nre 5 6\nim 7 8\n}\n");
+    ASSERT_EQ(p.stations.size(), 2u);
+    EXPECT_EQ(p.stations[1].name, "B");
+    EXPECT_EQ(p.stations[1].observed[2][0], (arofdouble{8, 7}));
+}

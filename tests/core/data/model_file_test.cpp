@@ -188,6 +188,24 @@ TEST(ProjectImport, BadProjectsFail) {
         ProfileData p;
         EXPECT_FALSE(readProjectImport(dir.write("bad.telpr", text), p).ok) << text;
     }
+    // One frequency gives field data no program can open again.
+    ProfileData p;
+    const IoResult one = readProjectImport(dir.write("one.telpr", "1\n2\n10\n20\n0\n1\n100 1 1\n0 25\n5 6\n"), p);
+    EXPECT_FALSE(one.ok);
+    EXPECT_NE(one.reason.find("at least two"), std::string::npos) << one.reason;
+}
+
+TEST(ProjectImport, ShortAndDamagedDataLinesAreReported) {
+    TempDir dir;
+    const std::string file =
+        dir.write("p.telpr", "1\n2\n10\n20\n0\n3\n100 1 1\n1000 1 1\n10000 1 1\n0 25 50\n1 2 3\n4 x 6\n7 8\n");
+    ProfileData p;
+    ReadWarnings warnings;
+    ASSERT_TRUE(readProjectImport(file, p, &warnings).ok);
+    ASSERT_EQ(warnings.size(), 2u) << testing::PrintToString(warnings);
+    EXPECT_NE(warnings[0].find("line 12: station 2: 'x' is not a number"), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[1].find("line 13: 2 values for 3 stations"), std::string::npos) << warnings[1];
+    EXPECT_EQ(p.stations[1].observed[1][0][1], MissingValue);
 }
 
 TEST(GridExport, LayersSampledWithLogColumns) {
@@ -201,4 +219,48 @@ TEST(GridExport, LayersSampledWithLogColumns) {
               "X Z log_Resistivity Permebility\n"
               "5.00 -2.000 1.000 2.000\n"
               "5.00 -4.000 3.000 4.000\n");
+}
+
+namespace {
+
+// Runs a test step from another working directory and comes back.
+class WorkingDirectory {
+public:
+    explicit WorkingDirectory(const std::filesystem::path& to) : before_(std::filesystem::current_path()) {
+        std::filesystem::current_path(to);
+    }
+    ~WorkingDirectory() { std::filesystem::current_path(before_); }
+    WorkingDirectory(const WorkingDirectory&) = delete;
+    WorkingDirectory& operator=(const WorkingDirectory&) = delete;
+
+private:
+    std::filesystem::path before_;
+};
+
+}  // namespace
+
+TEST(ModelFile, RelativeDataPathBelongsToTheModelFilesFolder) {
+    TempDir project, elsewhere;
+    savedProfile(project);
+    const std::string models = TempDir::read(project.file("model.tvx"));
+    const std::string body = models.substr(models.find('\n'));
+    std::filesystem::create_directory(project.path() / "sub");
+    std::filesystem::copy_file(project.file("data.tvd"), project.path() / "sub" / "data.tvd");
+    project.write("bare.tvx", "data.tvd" + body);
+    project.write("sub.tvx", "sub/data.tvd" + body);
+    project.write("bom.tvx", "\xEF\xBB\xBF" "data.tvd" + body);
+    // The working directory holds other field data of the same name.
+    elsewhere.write("data.tvd", "0 10 20 0\n0.01 0.1\n\n\n{\nX\n0 0\nre 9 9\n}\n{\nY\n50 0\nre 9 9\n}\n");
+    std::filesystem::create_directory(elsewhere.path() / "sub");
+    std::filesystem::copy_file(elsewhere.file("data.tvd"), elsewhere.path() / "sub" / "data.tvd");
+
+    WorkingDirectory cwd(elsewhere.path());
+    for (const auto& [name, data] : {std::pair{"bare.tvx", "data.tvd"}, std::pair{"sub.tvx", "sub/data.tvd"},
+                                     std::pair{"bom.tvx", "data.tvd"}}) {
+        ProfileData p;
+        const IoResult r = readProfileFile(OpenMode::ProjectModel, project.file(name), p);
+        ASSERT_TRUE(r.ok) << name << ": " << r.reason;
+        EXPECT_EQ(p.stations[0].name, "S1") << name;
+        EXPECT_TRUE(std::filesystem::equivalent(p.fileName, project.file(data))) << name << ": " << p.fileName;
+    }
 }

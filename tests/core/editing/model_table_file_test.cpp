@@ -88,3 +88,22 @@ TEST(ModelTableFile, ReaderSkipsStrayLinesAndRefusesTooLittle) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ModelTableFile, DamagedRowsAreSkippedAndReported) {
+    TempDir dir;
+    // The damaged second row used to read as the half-space and end the model.
+    const std::string file =
+        dir.write("t.mdl", "\xEF\xBB\xBF 10 1 2 0\n 20 1 x 2\n 30 1 3 2\n 40 1 5\n 50 1 1\n");
+    ModelTable t;
+    ReadWarnings warnings;
+    ASSERT_TRUE(readModelTable(file, t, &warnings).ok);
+    EXPECT_EQ(t.params[0], (arofdouble{10, 30, 40}));
+    EXPECT_EQ(t.thick, (arofdouble{2, 3}));
+    ASSERT_EQ(warnings.size(), 2u) << testing::PrintToString(warnings);
+    EXPECT_EQ(warnings[0], file + ", line 2: 'x' is not a number; skipped");
+    EXPECT_EQ(warnings[1], file + ", line 5: a row after the last layer; skipped");
+}
+
+}  // namespace
