@@ -1,0 +1,272 @@
+#include "app/editing/table_form.hpp"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <qcustomplot.h>
+
+#include "app/editing/data_table.hpp"
+#include "app/editing/refoc_form.hpp"
+#include "app/plots/chart_rules.hpp"
+#include "app/plots/model_chart.hpp"
+#include "core/editing/model_elements.hpp"
+#include "core/util/text.hpp"
+
+namespace telvor::app {
+
+namespace {
+
+QString limitText(double v) {
+    return QString::fromStdString(formatNumber(2, true, v));
+}
+
+}  // namespace
+
+TTableForm::TTableForm(Session& session, std::function<TModelChart*()> activeChart, QWidget* parent)
+    : QWidget(parent), session_(session), activeChart_(std::move(activeChart)) {
+    setWindowTitle(tr("Model table"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    auto* bar = new QToolBar;
+    auto* options = new QToolButton;
+    options->setText(tr("Options"));
+    options->setPopupMode(QToolButton::InstantPopup);
+    menu_ = new QMenu(options);
+    options->setMenu(menu_);
+    bar->addWidget(options);
+    bar->addAction(tr("Previous"), this, [this] { session_.SelectStation(session_.currentStation() - 1); });
+    bar->addAction(tr("Next"), this, [this] { session_.SelectStation(session_.currentStation() + 1); });
+    layout->addWidget(bar);
+    tabs_ = new QTabWidget;
+    table_ = new TDataTable(session_);
+    tabs_->addTab(table_, tr("Model"));
+    tabs_->addTab(buildLimitsTab(), tr("Limites"));
+    connect(tabs_, &QTabWidget::currentChanged, this, [this](int i) {
+        if (i == 1) fillLimits();
+    });
+    layout->addWidget(tabs_);
+    askPrecision = [this](int current) -> std::optional<int> {
+        bool ok = false;
+        const int v = QInputDialog::getInt(this, tr("Data presision"), tr("Set precision value 0..5"), current, 0, 5, 1, &ok);
+        return ok ? std::optional<int>(v) : std::nullopt;
+    };
+    askTableFile = [this](bool save) {
+        const QString filter = tr("Model table files (*.mdl)");
+        return save ? QFileDialog::getSaveFileName(this, tr("Save table"), QString(), filter)
+                    : QFileDialog::getOpenFileName(this, tr("Open table"), QString(), filter);
+    };
+    buildMenu();
+    session_.addObserver(this);
+}
+
+TTableForm::~TTableForm() { session_.removeObserver(this); }
+
+QAction* TTableForm::action(const QString& text) const {
+    for (QAction* a : menu_->actions())
+        if (a->text() == text) return a;
+    return nullptr;
+}
+
+TRefocForm* TTableForm::summarization() {
+    if (!refoc_) refoc_ = new TRefocForm(session_, activeChart_, this);
+    return refoc_;
+}
+
+void TTableForm::buildMenu() {
+    digits_ = menu_->addAction(QString(), this, [this] {
+        if (!askPrecision) return;
+        if (const std::optional<int> p = askPrecision(table_->precision()); p && *p >= 0 && *p <= 5) {
+            table_->setPrecision(*p);
+            digits_->setText(tr("Significant digits ") + QString::number(table_->precision()));
+        }
+    });
+    digits_->setText(tr("Significant digits ") + QString::number(table_->precision()));
+    QAction* limits = menu_->addAction(tr("Display limits"));
+    limits->setCheckable(true);
+    limits->setChecked(table_->displayLimits());
+    connect(limits, &QAction::toggled, table_, &TDataTable::setDisplayLimits);
+    menu_->addAction(tr("Options"), this, [this] {
+        // The table colours, one colour dialog per entry.
+        Ttablecolors& c = table_->colors();
+        for (QColor* colour : {&c.Lock, &c.Free, &c.Range, &c.Min, &c.Max, &c.Active}) {
+            const QColor chosen = QColorDialog::getColor(*colour, this, tr("Table colors"));
+            if (!chosen.isValid()) return;
+            *colour = chosen;
+        }
+        table_->applyColors();
+    });
+    menu_->addSeparator();
+    // The analysis windows are not part of this program yet.
+    for (const QString& t : {tr("Correlation matrix"), tr("Correlation plot"), tr("Equalence plot")})
+        menu_->addAction(t)->setEnabled(false);
+    menu_->addSeparator();
+    menu_->addAction(tr("Start model"), this, [this] { session_.RebuildStartModel(); });
+    menu_->addAction(tr("Save table"), this, [this] {
+        QString name = askTableFile ? askTableFile(true) : QString();
+        if (name.isEmpty()) return;
+        if (!name.endsWith(QStringLiteral(".mdl"), Qt::CaseInsensitive)) name += QStringLiteral(".mdl");
+        const IoResult r = session_.SaveModelTable(name.toStdString(), table_->precision());
+        if (!r) QMessageBox::warning(this, tr("Save table"), QString::fromStdString(r.reason));
+    });
+    menu_->addAction(tr("Open table"), this, [this] {
+        const QString name = askTableFile ? askTableFile(false) : QString();
+        if (name.isEmpty()) return;
+        session_.OpenModelTable(name.toStdString());
+    });
+    menu_->addSeparator();
+    menu_->addAction(tr("Layers summarization"), this, [this] {
+        TRefocForm* f = summarization();
+        f->show();
+        f->raise();
+    });
+}
+
+QWidget* TTableForm::buildLimitsTab() {
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    auto* top = new QHBoxLayout;
+    quantity_ = new QComboBox;
+    quantity_->addItems({tr("Resistivity"), tr("Permebility"), tr("thickness")});
+    percent_ = new QLineEdit(QStringLiteral("5"));
+    percent_->setMaximumWidth(60);
+    auto* autoButton = new QPushButton(tr("Auto"));
+    top->addWidget(quantity_);
+    top->addStretch();
+    top->addWidget(autoButton);
+    top->addWidget(percent_);
+    top->addWidget(new QLabel(QStringLiteral("%")));
+    layout->addLayout(top);
+    auto* split = new QHBoxLayout;
+    limitsGrid_ = new QTableWidget(0, 5);
+    limitsGrid_->verticalHeader()->setVisible(false);
+    limitsGrid_->setMinimumWidth(260);
+    split->addWidget(limitsGrid_);
+    limitsChart_ = new QCustomPlot;
+    limitsChart_->setMinimumSize(200, 200);
+    limitsChart_->yAxis->setRangeReversed(true);
+    limitsChart_->yAxis->setLabel(tr("z, m"));
+    split->addWidget(limitsChart_, 1);
+    layout->addLayout(split);
+    connect(quantity_, &QComboBox::activated, this, [this] { fillLimits(); });
+    connect(limitsGrid_, &QTableWidget::cellChanged, this, &TTableForm::limitsEdited);
+    connect(autoButton, &QPushButton::clicked, this, [this] {
+        const double p = parseNumber(percent_->text().toStdString(), true, MinAutoPercent, MaxAutoPercent);
+        if (isMissing(p)) return;
+        session_.RunAutoLimits(quantity_->currentIndex(), p);
+        fillLimits();
+    });
+    return page;
+}
+
+void TTableForm::fillLimits() {
+    if (!session_.hasStation(session_.currentStation())) return;
+    const StationData& s = session_.profile().stations[static_cast<std::size_t>(session_.currentStation())];
+    const int q = quantity_->currentIndex();
+    filling_ = true;
+    limitsGrid_->setHorizontalHeaderLabels(
+        {QStringLiteral("N"), q < ParamKindCount ? parameterSymbol(q) : QStringLiteral("H"), tr("Min"), tr("Max"), tr("Fix")});
+    const arofdouble& values = valuesOf(s, q);
+    const arofcomplex& limits = limitsOf(s, q);
+    const arofbool& fixed = fixedOf(s, q);
+    const int n = static_cast<int>(values.size());
+    limitsGrid_->setRowCount(n);
+    for (int r = 0; r < n; ++r) {
+        const auto ru = static_cast<std::size_t>(r);
+        const bool none = isUnbounded(limits[ru]);
+        const QString texts[] = {QString::number(r + 1), limitText(values[ru]), none ? QStringLiteral("*") : limitText(limits[ru].re),
+                                 none ? QStringLiteral("*") : limitText(limits[ru].im), QString()};
+        for (int c = 0; c < 5; ++c) {
+            auto* it = new QTableWidgetItem(texts[c]);
+            Qt::ItemFlags f = Qt::ItemIsEnabled;
+            if (c == 2 || c == 3) f |= Qt::ItemIsEditable;
+            if (c == 4) {
+                f |= Qt::ItemIsUserCheckable;
+                it->setCheckState(fixed[ru] ? Qt::Checked : Qt::Unchecked);
+            }
+            it->setFlags(f);
+            limitsGrid_->setItem(r, c, it);
+        }
+    }
+    filling_ = false;
+
+    // The value and its limits per layer against depth.
+    limitsChart_->clearPlottables();
+    const bool log = q == QuantityThickness || session_.settings().isLogScale(q);
+    limitsChart_->xAxis->setScaleType(log ? QCPAxis::stLogarithmic : QCPAxis::stLinear);
+    if (log) limitsChart_->xAxis->setTicker(QSharedPointer<QCPAxisTickerLog>::create());
+    else limitsChart_->xAxis->setTicker(QSharedPointer<QCPAxisTicker>::create());
+    limitsChart_->xAxis->setLabel(q < ParamKindCount ? parameterTitle(q) : tr("H, m"));
+    const QColor colours[] = {Qt::black, Qt::red, Qt::blue};
+    for (int series = 0; series < 3; ++series) {
+        auto* curve = new QCPCurve(limitsChart_->xAxis, limitsChart_->yAxis);
+        curve->setPen(QPen(colours[series], series == 0 ? 2 : 1));
+        curve->setLineStyle(QCPCurve::lsNone);
+        curve->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssNone));
+        QVector<double> t, x, y;
+        int k = 0;
+        for (int r = 0; r < n; ++r) {
+            const auto ru = static_cast<std::size_t>(r);
+            const double top = s.depth.size() > ru ? s.depth[ru] - s.z : 0.0;
+            const double bottom = s.depth.size() > ru + 1 ? s.depth[ru + 1] - s.z : top + 1.0;
+            double v = series == 0 ? values[ru] : series == 1 ? limits[ru].re : limits[ru].im;
+            if (series > 0 && isUnbounded(limits[ru])) v = values[ru];
+            if (log && v <= 0) continue;
+            // One vertical segment per layer, separated by a gap (NaN).
+            t << k << k + 1 << k + 2;
+            k += 3;
+            x << v << v << qQNaN();
+            y << top << bottom << qQNaN();
+        }
+        curve->setData(t, x, y);
+    }
+    limitsChart_->rescaleAxes();
+    limitsChart_->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void TTableForm::limitsEdited(int row, int column) {
+    if (filling_ || !session_.hasStation(session_.currentStation())) return;
+    const int q = quantity_->currentIndex();
+    const TableTarget target{TableTargetKind::Element, q, row};
+    if (column == 4) {
+        const bool on = limitsGrid_->item(row, 4)->checkState() == Qt::Checked;
+        session_.RunTableOperation(target, on ? TableOperation::Lock : TableOperation::Free, false);
+    } else if (column == 2 || column == 3) {
+        const StationData& s = session_.profile().stations[static_cast<std::size_t>(session_.currentStation())];
+        const double min = parseNumber(limitsGrid_->item(row, 2)->text().toStdString());
+        const double max = parseNumber(limitsGrid_->item(row, 3)->text().toStdString());
+        const double value = valuesOf(s, q)[static_cast<std::size_t>(row)];
+        if (!isMissing(min) && !isMissing(max) && limitsAcceptable(min, value, max))
+            session_.RunTableOperation(target, TableOperation::UserLimits, false, {min, max});
+    }
+    fillLimits();
+}
+
+void TTableForm::stationModelChanged(const StationRefresh& refresh) {
+    if (refresh.station == session_.currentStation() && tabs_->currentIndex() == 1) fillLimits();
+}
+void TTableForm::layerChanged(const LayerChange& change) {
+    if (change.station == session_.currentStation() && tabs_->currentIndex() == 1 && !session_.dragInProgress())
+        fillLimits();
+}
+void TTableForm::currentStationChanged(int, int) {
+    if (tabs_->currentIndex() == 1) fillLimits();
+}
+void TTableForm::profileReplaced() {
+    if (tabs_->currentIndex() == 1) fillLimits();
+}
+
+}  // namespace telvor::app

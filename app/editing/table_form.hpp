@@ -1,0 +1,75 @@
+#pragma once
+// TTableForm, "Model table": the model grid of the current station with its
+// menu, "Next" / "Previous", and the "Limites" tab that shows and sets the
+// limits of one quantity.
+
+#include <QWidget>
+
+#include <functional>
+
+#include "core/session/session.hpp"
+#include "core/session/session_observer.hpp"
+
+class QAction;
+class QComboBox;
+class QLineEdit;
+class QMenu;
+class QTabWidget;
+class QTableWidget;
+class QToolButton;
+class QCustomPlot;
+
+namespace telvor::app {
+
+class TDataTable;
+class TModelChart;
+class TRefocForm;
+
+class TTableForm : public QWidget, public SessionObserver {
+    Q_OBJECT
+public:
+    // `activeChart` names the chart the summarization previews on (may be empty).
+    explicit TTableForm(Session& session, std::function<TModelChart*()> activeChart = {}, QWidget* parent = nullptr);
+    ~TTableForm() override;
+
+    TDataTable* table() const { return table_; }
+    QMenu* optionsMenu() const { return menu_; }
+    QAction* action(const QString& text) const;
+    QTabWidget* tabs() const { return tabs_; }
+    // The Limites tab's parts.
+    QComboBox* limitsQuantity() const { return quantity_; }
+    QTableWidget* limitsGrid() const { return limitsGrid_; }
+    QLineEdit* autoPercent() const { return percent_; }
+    QCustomPlot* limitsChart() const { return limitsChart_; }
+    TRefocForm* summarization();
+
+    // Asks for the precision and file names; replaced in tests.
+    std::function<std::optional<int>(int current)> askPrecision;
+    std::function<QString(bool save)> askTableFile;
+
+    void stationModelChanged(const StationRefresh& refresh) override;
+    void layerChanged(const LayerChange& change) override;
+    void currentStationChanged(int previous, int current) override;
+    void profileReplaced() override;
+
+private:
+    void buildMenu();
+    QWidget* buildLimitsTab();
+    void fillLimits();
+    void limitsEdited(int row, int column);
+
+    Session& session_;
+    std::function<TModelChart*()> activeChart_;
+    TDataTable* table_ = nullptr;
+    QTabWidget* tabs_ = nullptr;
+    QMenu* menu_ = nullptr;
+    QAction* digits_ = nullptr;
+    QComboBox* quantity_ = nullptr;
+    QTableWidget* limitsGrid_ = nullptr;
+    QLineEdit* percent_ = nullptr;
+    QCustomPlot* limitsChart_ = nullptr;
+    TRefocForm* refoc_ = nullptr;
+    bool filling_ = false;
+};
+
+}  // namespace telvor::app
