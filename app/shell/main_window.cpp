@@ -364,7 +364,17 @@ bool TMainForm::loadFile(const QString& fileName, OpenMode mode, const QString& 
     settings_.lastPath = openedFile_.toStdString();
     updateCaption();
     updateCommands();
+    showReadWarnings(r.warnings);
     return true;
+}
+
+void TMainForm::showReadWarnings(const ReadWarnings& warnings) {
+    if (warnings.empty()) return;
+    constexpr std::size_t Shown = 12;
+    QStringList lines;
+    for (std::size_t i = 0; i < std::min(warnings.size(), Shown); ++i) lines << QString::fromStdString(warnings[i]);
+    if (warnings.size() > Shown) lines << tr("... and %1 more").arg(warnings.size() - Shown);
+    messages_.warn(tr("The file was opened; some of it was passed over"), lines.join('\n'));
 }
 
 void TMainForm::chooseFile() {

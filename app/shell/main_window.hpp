@@ -14,6 +14,7 @@
 #include <QToolButton>
 
 #include "app/shell/file_choices.hpp"
+#include "core/data/read_warnings.hpp"
 #include "core/session/session.hpp"
 #include "core/session/session_observer.hpp"
 #include "settings/settings_record.hpp"
@@ -153,6 +154,8 @@ private:
     void restoreDefaults();
     void runInversion(bool profile);
     bool loadFile(const QString& fileName, OpenMode mode, const QString& shownName);
+    // What the readers read past, after a successful open.
+    void showReadWarnings(const ReadWarnings& warnings);
     bool saveSections(const QString& fileName);
 
     bool headless_;

@@ -97,6 +97,23 @@ TEST_F(MainWindowTest, FailedOpenSaysSoAndKeepsCaptionWindowsAndProfile) {
     }
 }
 
+TEST_F(MainWindowTest, WhatTheReaderPassedOverIsShownAfterOpening) {
+    const std::string good = TempDir::read(example("profile_reim.tvd").toStdString());
+    struct Case {
+        const char* name;
+        std::string content;
+        bool warned;
+    } cases[] = {{"whole.tvd", good, false}, {"cut.tvd", good + "{\n", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        said = Said{};
+        auto w = window();
+        ASSERT_TRUE(w->openFile(qs(dir.write(c.name, c.content))));
+        EXPECT_EQ(w->session().stationCount(), 40);
+        EXPECT_EQ(said.warned, c.warned ? QStringList{"The file was opened; some of it was passed over"} : QStringList{});
+    }
+}
+
 // The open dialog's filter decides the mode.
 struct FilterCase {
     const char* file;
