@@ -35,17 +35,17 @@ int kindOfLabel(std::string label, bool& isWeight) {
 void readDataLine(const std::string& line, StationData& s, std::size_t n, std::array<bool, 3>& seen,
                   const std::function<void(const std::string&)>& warn) {
     const arofstr items = lineItems(line);
-    if (items.size() < 2) return;
+    if (items.empty()) return;
     bool isWeight = false;
     const int kind = kindOfLabel(items[0], isWeight);
     if (kind == 0) return;
     if (!isWeight) seen[kind] = true;
     arofdouble& row = isWeight ? s.weights[kind][0] : s.observed[kind][0];
-    const std::string what = "station '" + s.name + "', '" + items[0] + "'";
+    const auto what = [&] { return "station '" + s.name + "', '" + items[0] + "'"; };
     for (std::size_t j = 1; j < items.size() && j - 1 < n; ++j) {
         const double v = parseNumber(items[j]);
         if (v == MissingValue && items[j] != "*")
-            warn(what + " value " + std::to_string(j) + " '" + items[j] + "' is not a number" +
+            warn(what() + " value " + std::to_string(j) + " '" + items[j] + "' is not a number" +
                  (isWeight ? "; its weight stays 1" : "; it is taken as missing"));
         // A weight that is not a number keeps its default.
         if (isWeight && v == MissingValue) continue;
@@ -53,7 +53,7 @@ void readDataLine(const std::string& line, StationData& s, std::size_t n, std::a
     }
     const std::size_t values = items.size() - 1;
     if (values != n)
-        warn(what + " holds " + counted(values, "value") + " for " + counted(n, "frequency", "frequencies") +
+        warn(what() + " holds " + counted(values, "value") + " for " + counted(n, "frequency", "frequencies") +
              (values < n ? "; the rest are missing" : "; the extra ones are ignored"));
 }
 

@@ -250,6 +250,7 @@ TEST(FieldData, DamagedFilesReadAsFarAsTheyCanWithWarnings) {
          {"line 8: station 'A', 're' holds 1 value for 2 frequencies",
           "line 9: station 'A', 'im' value 2 'x4' is not a number"}},
         {"extra values", head + "{\nA\n0 0\nre 1 2 3\nim 3 4\n}\n", 1, {"the extra ones are ignored"}},
+        {"label without values", head + "{\nA\n0 0\nre\nim 3 4\n}\n", 1, {"'re' holds 0 values for 2"}},
         {"short receiver line", "0 10 20 0\nfr 10 100\n1\n1 1\n" + a, 1,
          {"line 3: receiver line 1 holds 1 factor for 2 frequencies"}},
         {"file ends after '{'", head + a + "{\n", 1, {"the file ends after '{'"}},
