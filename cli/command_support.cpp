@@ -167,7 +167,7 @@ void StationProgress::show() {
         const int tenth = total_ > 0 ? 10 * done_ / total_ : 10;
         if (done_ == 0 || tenth == lastTenth_) return;
         lastTenth_ = tenth;
-        std::fprintf(stderr, "%s: %d of %d stations done\n", what_.c_str(), done_, total_);
+        std::fprintf(stderr, "%s: %d of %d station%s done\n", what_.c_str(), done_, total_, total_ == 1 ? "" : "s");
     }
     std::fflush(stderr);
 }
