@@ -89,6 +89,11 @@ QString pathOf(const std::string& s) { return QString::fromStdString(s); }
 
 // --- Tool button ------------------------------------------------------------------
 
+TwoButtonToolButton::TwoButtonToolButton(QWidget* parent) : QToolButton(parent) {
+    // The left button and the keyboard click as usual.
+    connect(this, &QToolButton::clicked, this, [this]() { emit clickedWith(Qt::LeftButton); });
+}
+
 void TwoButtonToolButton::mousePressEvent(QMouseEvent* e) {
     if (e->button() == Qt::LeftButton) {
         QToolButton::mousePressEvent(e);
@@ -101,9 +106,7 @@ void TwoButtonToolButton::mousePressEvent(QMouseEvent* e) {
 
 void TwoButtonToolButton::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() == Qt::LeftButton) {
-        const bool inside = hitButton(e->position().toPoint()) && isDown();
         QToolButton::mouseReleaseEvent(e);
-        if (inside) emit clickedWith(Qt::LeftButton);
         return;
     }
     if (!otherPressed_) return;
@@ -682,8 +685,9 @@ void TMainForm::misfitToShow(int, double misfit) {
 }
 
 void TMainForm::statusText(int panel, const std::string& text) {
-    if (panel == StatusPanelModelError) panels_[3]->setText(QString::fromStdString(text));
-    if (panel == StatusPanelStation) panels_[5]->setText(QString::fromStdString(text));
+    // Panels 0, 2 and 4 hold pictures and a fixed caption.
+    if (panel == 1 || panel == StatusPanelModelError || panel == StatusPanelStation)
+        panels_[static_cast<std::size_t>(panel)]->setText(QString::fromStdString(text));
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {

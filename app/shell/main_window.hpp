@@ -35,7 +35,7 @@ class UpdateCheck;
 class TwoButtonToolButton : public QToolButton {
     Q_OBJECT
 public:
-    using QToolButton::QToolButton;
+    explicit TwoButtonToolButton(QWidget* parent = nullptr);
 signals:
     void clickedWith(Qt::MouseButton button);
 

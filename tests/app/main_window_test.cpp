@@ -236,6 +236,10 @@ TEST_F(MainWindowTest, LayerButtonsEditTheCurrentStationAndUndoStepsBack) {
     EXPECT_EQ(st.layerCount(), layers - 1);
     QTest::mouseClick(w->toolButton(Command::Undo), Qt::LeftButton);
     EXPECT_EQ(st.layerCount(), layers);
+    // The keyboard clicks a focused button like the left mouse button.
+    w->toolButton(Command::Split)->setFocus();
+    QTest::keyClick(w->toolButton(Command::Split), Qt::Key_Space);
+    EXPECT_EQ(st.layerCount(), layers + 1);
 }
 
 // Presses Esc in the section window once the inversion has changed the model.
