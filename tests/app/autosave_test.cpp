@@ -66,7 +66,8 @@ TEST_F(AutosaveTest, NewerAutosaveIsOfferedOnOpenButNeverInHeadlessRuns) {
     };
     for (const RecoveryCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.autosaveAgeSeconds) + (c.headless ? " headless" : ""));
-        const QString data = copyExample("profile_reim.tvd", "line1.tvd");
+        // A small profile keeps the many opens quick.
+        const QString data = qs(dir.write("line1.tvd", TempDir::read(testData("small.tvd").toStdString())));
         {
             auto w = window();
             ASSERT_TRUE(w->openFile(data));
