@@ -226,11 +226,11 @@ TEST(InvertStation, StopFromTheProgressCallbackFinishesWithTheBestModel) {
     EXPECT_TRUE(std::isfinite(p.stations[0].misfit));
 }
 
-TEST(InvertStation, EveryStyleEndsNearTheNoiseLevel) {
-    // "Smooth" and "Focused" once stalled near 20-40 %: each trial of an
-    // iteration took the R of the trial before, and steps that raised the
-    // misfit were taken.
-    for (InversionStyle style : {InversionStyle::Standart, InversionStyle::Smooth, InversionStyle::Focused})
+TEST(InvertStation, SmoothAndFocusedEndNearTheNoiseLevelToo) {
+    // They once stalled near 20-40 % where "Standart" reached 2 %: each trial
+    // of an iteration took the R of the trial before, and steps that raised
+    // the misfit were taken.
+    for (InversionStyle style : {InversionStyle::Smooth, InversionStyle::Focused})
         for (int component : {0, 1}) {
             ProfileData p = stationOver(ThreeLayers, component, 0.0, 0.02);
             InversionSettings set;
