@@ -82,8 +82,22 @@ TModelChart::TModelChart(Session& session, std::shared_ptr<ChartOptions> options
     setNoAntialiasingOnDrag(true);
 
     plotLayout()->insertRow(0);
+    // The top row: the left axis title, the station, the right axis title,
+    // all upright so Greek letters read as letters.
+    auto* top = new QCPLayoutGrid;
+    plotLayout()->addElement(0, 0, top);
+    const QFont axisTitleFont(options_->fontName, options_->legendFontSize);
+    for (int side = 0; side < 2; ++side) {
+        auto* t = new QCPTextElement(this, QString(), axisTitleFont);
+        t->setTextFlags(side == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
+        t->setTextColor(side == 0 ? QColor(Qt::red) : QColor(Qt::blue));
+        axisTitles_[static_cast<std::size_t>(side)] = t;
+    }
     title_ = new QCPTextElement(this, QString(), QFont(options_->fontName, options_->legendFontSize, QFont::Bold));
-    plotLayout()->addElement(0, 0, title_);
+    top->addElement(0, 0, axisTitles_[0]);
+    top->addElement(0, 1, title_);
+    top->addElement(0, 2, axisTitles_[1]);
+    top->setColumnStretchFactors({1.0, 1.0, 1.0});
     connect(title_, &QCPTextElement::clicked, this, [this] {
         if (session_.hasStation(station_)) session_.SelectStation(station_);
     });
@@ -155,7 +169,8 @@ void TModelChart::setupAxes() {
         // Resistivities carry their unit.
         if ((param == 0 || param < 0) && (kind == 0 || kind < 0) && (param == 0 || kind == 0))
             title += QStringLiteral(", Ω·m");
-        a->setLabel(title);
+        a->setLabel(QString());
+        axisTitles_[static_cast<std::size_t>(side)]->setText(param >= 0 || kind >= 0 ? title : QString());
         a->setTickLabels(true);
         a->setVisible(param >= 0 || kind >= 0);
     }
@@ -218,8 +233,11 @@ void TModelChart::buildSeries() {
     for (int side = 0; side < 2; ++side) {
         const auto sd = static_cast<std::size_t>(side);
         const int param = o.AxisParameter[sd];
-        if (param < 0) continue;
+        // A parameter the station does not use has no model to draw or drag.
+        if (param < 0 || !s->paramPresent[static_cast<std::size_t>(param)]) continue;
         QCPGraph* g = addGraph(xAxis, sideAxis(side));
+        // Below the curves, so the data stay visible where they cross the model.
+        g->setLayer(QStringLiteral("grid"));
         g->setLineStyle(QCPGraph::lsStepLeft);
         g->setPen(QPen(seriesColour(side), StairWidth));
         g->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssSquare, QPen(Qt::gray), QBrush(Qt::yellow), 5));

@@ -140,6 +140,7 @@ private:
     std::array<QCPGraph*, 2> preview_{nullptr, nullptr};
     QCPGraph* marker_ = nullptr;
     QCPTextElement* title_ = nullptr;
+    std::array<QCPTextElement*, 2> axisTitles_{nullptr, nullptr};
 
     QMenu* weightMenu_ = nullptr;
     QMenu* contextMenu_ = nullptr;
