@@ -16,12 +16,15 @@
 
 namespace telvor::test {
 
+// Never destroyed: tearing Qt down among the other statics at exit crashes
+// once windows have been shown. The pointer keeps it reachable for leak checks.
 inline QApplication& application() {
     static int argc = 1;
     static char name[] = "app_tests";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    static QApplication* app = qApp ? nullptr : new QApplication(argc, argv);
+    (void)app;
+    return *qobject_cast<QApplication*>(QCoreApplication::instance());
 }
 
 inline QString example(const char* name) { return QString(TELVOR_EXAMPLES "/") + name; }
