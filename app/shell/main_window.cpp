@@ -678,15 +678,21 @@ void TMainForm::checkForUpdates() {
 
 // --- Session ---------------------------------------------------------------------------
 
-void TMainForm::misfitToShow(int, double misfit) {
-    panels_[3]->setText(QString::fromStdString(misfitText(misfit)));
-    const bool alarm = misfit > settings_.alarmError;
+void TMainForm::misfitToShow(int, double misfit) { showModelError(misfitText(misfit)); }
+
+void TMainForm::showModelError(const std::string& text) {
+    panels_[3]->setText(QString::fromStdString(text));
+    // Above "Alarm if error >" the model error shows as an alarm.
+    const double misfit = parseNumber(text);
+    const bool alarm = !isMissing(misfit) && misfit > settings_.alarmError;
     panels_[3]->setStyleSheet(alarm ? QStringLiteral("color: #c0392b; font-weight: bold;") : QString());
 }
 
 void TMainForm::statusText(int panel, const std::string& text) {
     // Panels 0, 2 and 4 hold pictures and a fixed caption.
-    if (panel == 1 || panel == StatusPanelModelError || panel == StatusPanelStation)
+    if (panel == StatusPanelModelError)
+        showModelError(text);
+    else if (panel == 1 || panel == StatusPanelStation)
         panels_[static_cast<std::size_t>(panel)]->setText(QString::fromStdString(text));
 }
 

@@ -156,6 +156,7 @@ private:
     bool loadFile(const QString& fileName, OpenMode mode, const QString& shownName);
     // What the readers read past, after a successful open.
     void showReadWarnings(const ReadWarnings& warnings);
+    void showModelError(const std::string& text);
     bool saveSections(const QString& fileName);
 
     bool headless_;

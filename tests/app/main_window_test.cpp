@@ -194,6 +194,14 @@ TEST_F(MainWindowTest, StatusBarHasSixPanelsWithTheModelErrorOfTheCurrentStation
     EXPECT_EQ(w->statusPanel(2)->text(), "Model error, %");
     EXPECT_EQ(w->statusPanel(3)->text(), qs(misfitText(w->session().profile().stations[0].misfit)));
     EXPECT_TRUE(w->statusPanel(5)->text().startsWith("Station: "));
+
+    // Above "Alarm if error >" the model error is shown as an alarm.
+    for (const double alarm : {100.0, 1.0}) {
+        w->settings().alarmError = alarm;
+        w->session().SelectStation(1);
+        w->session().SelectStation(0);
+        EXPECT_EQ(w->statusPanel(3)->styleSheet().contains("color"), alarm < 50) << alarm;
+    }
 }
 
 // Paste with the left button goes into the current station, with the right
