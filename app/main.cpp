@@ -9,6 +9,7 @@
 #include <QCommandLineParser>
 #include <QTimer>
 #include <iostream>
+#include <string_view>
 
 #include "app/shell/inversion15d_dialog.hpp"
 #include "app/shell/main_window.hpp"
@@ -43,6 +44,16 @@ bool applyRequests(telvor::app::TMainForm& window, int station, const QString& s
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Scripts read the error stream of a headless run for the reason of a
+    // failure: Qt's own notes about the platform stay off it.
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        if (a == "--screenshot" || a.starts_with("--screenshot=")) {
+            qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+                if (type == QtCriticalMsg || type == QtFatalMsg) std::cerr << message.toStdString() << '\n';
+            });
+        }
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName("Telvor1d");
     QApplication::setOrganizationName("Telvor1d");
@@ -80,8 +91,11 @@ int main(int argc, char** argv) {
         telvor::app::TMainForm window(true);
         window.show();
         QApplication::processEvents();
-        if (!file.isEmpty() && !window.openStartFile(file))
+        if (!file.isEmpty() && !window.openStartFile(file)) {
+            // A file that was read and refused has said so ("Error in data file").
+            if (telvor::app::openModeForStart(file)) return 2;
             return fail("cannot open " + file.toStdString() + ": " + window.lastOpenError().toStdString());
+        }
         std::string why;
         if (!applyRequests(window, stationNumber, shown, why)) return fail(why);
         QApplication::processEvents();

@@ -26,11 +26,13 @@ QPixmap drawSplash(const QSize& size) {
     const double tops[] = {0.45, 0.55, 0.66, 0.79, 0.91, 1.0};
     for (int i = 0; i < 5; ++i) {
         QPainterPath band;
-        const double y0 = h * tops[i], y1 = h * tops[i + 1];
+        const double y0 = h * tops[i];
         band.moveTo(0, y0);
         band.cubicTo(w * 0.3, y0 + (i % 2 ? 6 : -5), w * 0.7, y0 + (i % 2 ? -7 : 5), w, y0);
-        band.lineTo(w, y1 + 1);
-        band.lineTo(0, y1 + 1);
+        // Each band reaches the bottom; the next one is painted over it, so
+        // no seam shows between curved tops.
+        band.lineTo(w, h);
+        band.lineTo(0, h);
         band.closeSubpath();
         p.fillPath(band, layers[i]);
     }
