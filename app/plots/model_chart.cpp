@@ -81,6 +81,11 @@ TModelChart::TModelChart(Session& session, std::shared_ptr<ChartOptions> options
     axisRect()->setRangeZoomAxes({xAxis, xAxis2, yAxis, yAxis2});
     setNoAntialiasingOnDrag(true);
 
+    // The staircases and the layer marker have a buffered layer of their own:
+    // a drag redraws only it.
+    addLayer(QStringLiteral("model"), layer(QStringLiteral("grid")), QCustomPlot::limAbove);
+    layer(QStringLiteral("model"))->setMode(QCPLayer::lmBuffered);
+
     plotLayout()->insertRow(0);
     // The top row: the left axis title, the station, the right axis title,
     // all upright so Greek letters read as letters.
@@ -237,7 +242,7 @@ void TModelChart::buildSeries() {
         if (param < 0 || !s->paramPresent[static_cast<std::size_t>(param)]) continue;
         QCPGraph* g = addGraph(xAxis, sideAxis(side));
         // Below the curves, so the data stay visible where they cross the model.
-        g->setLayer(QStringLiteral("grid"));
+        g->setLayer(QStringLiteral("model"));
         g->setLineStyle(QCPGraph::lsStepLeft);
         g->setPen(QPen(seriesColour(side), StairWidth));
         g->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssSquare, QPen(Qt::gray), QBrush(Qt::yellow), 5));
@@ -253,6 +258,7 @@ void TModelChart::buildSeries() {
         preview_[sd] = pv;
     }
     marker_ = addGraph(xAxis, yAxis);
+    marker_->setLayer(QStringLiteral("model"));
     marker_->setLineStyle(QCPGraph::lsNone);
     marker_->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, QPen(Qt::black), QBrush(QColor(0, 255, 0)), 9));
     marker_->removeFromLegend();
@@ -572,12 +578,13 @@ void TModelChart::setSummaryPreview(const LayerSummary* summary) {
 void TModelChart::layerChanged(const LayerChange& change) {
     if (change.station != station_ || !change.accepted) return;
     if (session_.dragInProgress()) {
+        // Only the moved points and their layer are drawn again.
         updateOneValue(change);
-    } else {
-        for (int side = 0; side < 2; ++side) fillModel(side);
-        rescaleAll();
+        layer(QStringLiteral("model"))->replot();
+        return;
     }
-    replot(rpQueuedReplot);
+    for (int side = 0; side < 2; ++side) fillModel(side);
+    rescaleAll();
 }
 
 void TModelChart::stationModelChanged(const StationRefresh& refresh) {
@@ -682,6 +689,9 @@ void TModelChart::mousePressEvent(QMouseEvent* e) {
         edit_ = hit.kind == HitKind::Horizontal           ? EditMode::WChangeParam
                 : e->button() == Qt::LeftButton ? EditMode::WChangeDepth
                                                           : EditMode::WChangeThickness;
+        // Drawn plainly while dragged, like the pack's own drags.
+        for (QCPGraph* g : model_)
+            if (g) g->setAntialiased(false);
         dragTo(pos, ChangeSource::Drag);
         e->accept();
         return;
@@ -725,6 +735,8 @@ void TModelChart::mouseMoveEvent(QMouseEvent* e) {
 
 void TModelChart::mouseReleaseEvent(QMouseEvent* e) {
     if (edit_ != EditMode::WNone) {
+        for (QCPGraph* g : model_)
+            if (g) g->setAntialiased(true);
         dragTo(e->position(), ChangeSource::DragRelease);
         edit_ = EditMode::WNone;
         latched_ = {};
