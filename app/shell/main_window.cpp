@@ -66,17 +66,18 @@ struct WaitCursor {
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
 };
 
-// Esc anywhere in the program while a long run goes on asks it to stop.
+// While a long run goes on, Esc anywhere in the program asks it to stop, and
+// no other key reaches the session (a station change in the middle of a run
+// would move the run's station under it).
 class StopOnEscape : public QObject {
 public:
     explicit StopOnEscape(Session& s) : session_(s) { qApp->installEventFilter(this); }
     ~StopOnEscape() override { qApp->removeEventFilter(this); }
     bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
+        if (e->type() != QEvent::KeyPress && e->type() != QEvent::ShortcutOverride) return false;
+        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape)
             session_.requestStop();
-            return true;
-        }
-        return false;
+        return true;
     }
 
 private:

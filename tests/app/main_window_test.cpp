@@ -260,6 +260,8 @@ public:
         pressed_ = true;
         const QCursor* cursor = QApplication::overrideCursor();
         hourGlass_ = cursor && cursor->shape() == Qt::WaitCursor;
+        // Keys other than Esc wait until the run is over.
+        QTest::keyClick(target_, Qt::Key_Right);
         QTest::keyClick(target_, Qt::Key_Escape);
     }
     bool pressed() const { return pressed_; }
