@@ -20,6 +20,7 @@
 #include <qcustomplot.h>
 
 #include "app/editing/data_table.hpp"
+#include "app/editing/limits_chart.hpp"
 #include "app/editing/refoc_form.hpp"
 #include "app/plots/chart_rules.hpp"
 #include "app/plots/model_chart.hpp"
@@ -155,11 +156,11 @@ QWidget* TTableForm::buildLimitsTab() {
     limitsGrid_->verticalHeader()->setVisible(false);
     limitsGrid_->setMinimumWidth(260);
     split->addWidget(limitsGrid_);
-    limitsChart_ = new QCustomPlot;
-    limitsChart_->setMinimumSize(200, 200);
-    limitsChart_->yAxis->setRangeReversed(true);
-    limitsChart_->yAxis->setLabel(tr("z, m"));
+    limitsChart_ = new LimitsChart(session_);
     split->addWidget(limitsChart_, 1);
+    connect(limitsChart_, &LimitsChart::optionsRequested, this, [this] {
+        if (QAction* a = action(tr("Options"))) a->trigger();
+    });
     layout->addLayout(split);
     connect(quantity_, &QComboBox::activated, this, [this] { fillLimits(); });
     connect(limitsGrid_, &QTableWidget::cellChanged, this, &TTableForm::limitsEdited);
@@ -203,38 +204,7 @@ void TTableForm::fillLimits() {
     }
     filling_ = false;
 
-    // The value and its limits per layer against depth.
-    limitsChart_->clearPlottables();
-    const bool log = q == QuantityThickness || session_.settings().isLogScale(q);
-    limitsChart_->xAxis->setScaleType(log ? QCPAxis::stLogarithmic : QCPAxis::stLinear);
-    if (log) limitsChart_->xAxis->setTicker(QSharedPointer<QCPAxisTickerLog>::create());
-    else limitsChart_->xAxis->setTicker(QSharedPointer<QCPAxisTicker>::create());
-    limitsChart_->xAxis->setLabel(q < ParamKindCount ? parameterTitle(q) : tr("H, m"));
-    const QColor colours[] = {Qt::black, Qt::red, Qt::blue};
-    for (int series = 0; series < 3; ++series) {
-        auto* curve = new QCPCurve(limitsChart_->xAxis, limitsChart_->yAxis);
-        curve->setPen(QPen(colours[series], series == 0 ? 2 : 1));
-        curve->setLineStyle(QCPCurve::lsNone);
-        curve->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssNone));
-        QVector<double> t, x, y;
-        int k = 0;
-        for (int r = 0; r < n; ++r) {
-            const auto ru = static_cast<std::size_t>(r);
-            const double top = s.depth.size() > ru ? s.depth[ru] - s.z : 0.0;
-            const double bottom = s.depth.size() > ru + 1 ? s.depth[ru + 1] - s.z : top + 1.0;
-            double v = series == 0 ? values[ru] : series == 1 ? limits[ru].re : limits[ru].im;
-            if (series > 0 && isUnbounded(limits[ru])) v = values[ru];
-            if (log && v <= 0) continue;
-            // One vertical segment per layer, separated by a gap (NaN).
-            t << k << k + 1 << k + 2;
-            k += 3;
-            x << v << v << qQNaN();
-            y << top << bottom << qQNaN();
-        }
-        curve->setData(t, x, y);
-    }
-    limitsChart_->rescaleAxes();
-    limitsChart_->replot(QCustomPlot::rpQueuedReplot);
+    limitsChart_->showQuantity(q);
 }
 
 void TTableForm::limitsEdited(int row, int column) {

@@ -17,10 +17,10 @@ class QMenu;
 class QTabWidget;
 class QTableWidget;
 class QToolButton;
-class QCustomPlot;
 
 namespace telvor::app {
 
+class LimitsChart;
 class TDataTable;
 class TModelChart;
 class TRefocForm;
@@ -40,7 +40,7 @@ public:
     QComboBox* limitsQuantity() const { return quantity_; }
     QTableWidget* limitsGrid() const { return limitsGrid_; }
     QLineEdit* autoPercent() const { return percent_; }
-    QCustomPlot* limitsChart() const { return limitsChart_; }
+    LimitsChart* limitsChart() const { return limitsChart_; }
     TRefocForm* summarization();
 
     // Asks for the precision and file names; replaced in tests.
@@ -67,7 +67,7 @@ private:
     QComboBox* quantity_ = nullptr;
     QTableWidget* limitsGrid_ = nullptr;
     QLineEdit* percent_ = nullptr;
-    QCustomPlot* limitsChart_ = nullptr;
+    LimitsChart* limitsChart_ = nullptr;
     TRefocForm* refoc_ = nullptr;
     bool filling_ = false;
 };

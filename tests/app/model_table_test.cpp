@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "app/editing/data_table.hpp"
+#include "app/editing/limits_chart.hpp"
 #include "app/editing/table_form.hpp"
 #include "core/editing/table_cells.hpp"
 #include "plots_fixture.hpp"
@@ -266,6 +267,37 @@ TEST(ModelTable, LimitsTabShowsAndSetsLimits) {
         if (b->text() == "Auto") b->click();
     EXPECT_NEAR(f.station(0).thickBounds[0].im, 1.1, 1e-12);
     EXPECT_NEAR(f.station(0).thickBounds[0].re, 1.0 / 1.1, 1e-12);
+}
+
+TEST(ModelTable, LimitsAreDraggedOnTheLimitsChart) {
+    struct Case {
+        int which;          // 1 min, 2 max
+        double to;          // value the mouse is released at
+        complex expected;   // bounds afterwards (ratio tolerance)
+    };
+    const Case cases[] = {
+        {1, 1.0, {1.0, 1e6}},
+        {1, 500.0, {10.0, 1e6}},   // a min stays below the value
+        {2, 1000.0, {0.01, 1000.0}},
+        {2, 1e9, {0.01, 1e8}},     // not past the absolute upper bound
+    };
+    for (const Case& c : cases) {
+        TableFixture f;
+        f.session.RunTableOperation({TableTargetKind::Element, 0, 1}, TableOperation::DefaultLimits, false);
+        f.form->tabs()->setCurrentIndex(1);
+        app::LimitsChart* chart = f.form->limitsChart();
+        chart->resize(400, 400);
+        chart->xAxis->setRange(1e-3, 1e10);
+        chart->replot();
+        const QPointF from = chart->segmentPixel(1, c.which);
+        const QPoint to(static_cast<int>(chart->xAxis->coordToPixel(c.to)), static_cast<int>(from.y()));
+        QTest::mousePress(chart, Qt::LeftButton, {}, from.toPoint());
+        QTest::mouseMove(chart, to);
+        QTest::mouseRelease(chart, Qt::LeftButton, {}, to);
+        const complex b = f.station(0).bounds[0][1];
+        EXPECT_NEAR(std::log10(b.re), std::log10(c.expected.re), 0.05) << c.which << " " << c.to;
+        EXPECT_NEAR(std::log10(b.im), std::log10(c.expected.im), 0.05) << c.which << " " << c.to;
+    }
 }
 
 }  // namespace
