@@ -186,6 +186,28 @@ TEST_F(MainWindowTest, LayoutItemsAreCaptionedAndTheCurrentOneIsChecked) {
     for (QAction* a : w->layoutActions()) EXPECT_EQ(a->isChecked(), a->data().toInt() == 2) << a->text().toStdString();
 }
 
+// "Tile horizontal" stacks the sections along the common profile axis,
+// "Tile vertical" puts them side by side; the mode is kept as a setting.
+TEST_F(MainWindowTest, TilingStacksOrPlacesTheSectionsSideBySide) {
+    auto w = window();
+    w->show();
+    ASSERT_TRUE(w->openFile(example("profile_reim.tvd")));
+    auto* area = w->findChild<QMdiArea*>();
+    for (const auto& [command, mode] : {std::pair{Command::TileVertical, 1}, std::pair{Command::TileHorizontal, 0}}) {
+        w->action(command)->trigger();
+        EXPECT_EQ(w->settings().windowTileMode, mode);
+        const QList<QMdiSubWindow*> windows = area->subWindowList(QMdiArea::CreationOrder);
+        ASSERT_EQ(windows.size(), 2);
+        const QRect first = windows[0]->geometry(), second = windows[1]->geometry();
+        EXPECT_FALSE(first.intersects(second));
+        if (mode == 0) {
+            EXPECT_LT(first.bottom(), second.top());
+        } else {
+            EXPECT_LT(first.right(), second.left());
+        }
+    }
+}
+
 TEST_F(MainWindowTest, StatusBarHasSixPanelsWithTheModelErrorOfTheCurrentStation) {
     auto w = window();
     ASSERT_TRUE(w->openFile(example("profile_reim.tvd")));
