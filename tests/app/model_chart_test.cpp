@@ -341,6 +341,47 @@ TEST(ModelEditor, SelectStationScrollsTheRowOfCharts) {
     EXPECT_EQ(w.shownStations(), (std::vector<int>{2, 3, 4}));
 }
 
+TEST(ModelEditor, ContextMenuChoosesTheAxisParameters) {
+    PlotFixture f(4);
+    app::ModelEditorWindow w(f.session);
+    w.options().AxisParameter = {0, -1};
+    for (int i = 0; i < w.chartCount(); ++i) w.chart(i)->reconfigure();
+    w.resize(1200, 400);
+    w.show();
+    TModelChart* c = w.chart(1);
+    c->replot();
+    ASSERT_EQ(c->modelGraph(1), nullptr);
+    // A double click outside the plotting rectangle opens the menu with the choices ticked.
+    QTest::mouseDClick(c, Qt::LeftButton, {}, QPoint(3, 3));
+    QMenu* m = c->contextMenu();
+    ASSERT_TRUE(m->isVisible());
+    const auto item = [&](const QString& text) {
+        for (QAction* a : m->actions())
+            if (a->text() == text) return a;
+        return static_cast<QAction*>(nullptr);
+    };
+    EXPECT_TRUE(item("Left axis Resistivity")->isChecked());
+    EXPECT_FALSE(item("Right axis Permebility")->isChecked());
+    EXPECT_EQ(item("Print preview") != nullptr, true);
+    EXPECT_FALSE(item("Setup")->isEnabled()) << "no setup dialog to open";
+    m->hide();
+    struct Step {
+        const char* item;
+        std::array<int, 2> after;
+    };
+    const Step steps[] = {{"Right axis Resistivity", {0, -1}},  // the left side shows it
+                          {"Right axis Permebility", {0, 1}},
+                          {"Left axis Permebility", {0, 1}}};
+    for (const Step& s : steps) {
+        item(s.item)->trigger();
+        EXPECT_EQ(w.options().AxisParameter, s.after) << s.item;
+    }
+    for (int i = 0; i < w.chartCount(); ++i) EXPECT_NE(w.chart(i)->modelGraph(1), nullptr) << "every chart follows";
+    // Display legend reaches every chart.
+    item("Display legend")->trigger();
+    for (int i = 0; i < w.chartCount(); ++i) EXPECT_TRUE(w.chart(i)->legend->visible());
+}
+
 TEST(ModelEditor, LinkedChartsShareTheHorizontalRange) {
     PlotFixture f(4);
     f.station(2).thick = {0.1, 0.2, 20.0};
