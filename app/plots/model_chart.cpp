@@ -266,27 +266,37 @@ void TModelChart::buildSeries() {
     restore(marker_, QStringLiteral("MC_curs_"));
 }
 
-void TModelChart::fillObserved(int side) {
+const arofdouble* TModelChart::curveKeys(int side, std::size_t& kind) const {
     const StationData* s = stationData();
-    const int kind = options_->AxisDataKind[static_cast<std::size_t>(side)];
-    if (!s || kind < 0) return;
-    const auto k = static_cast<std::size_t>(kind);
-    const ProfileData& p = session_.profile();
-    const bool bottom = options_->CurvesOnBottomAxis;
+    const int k = options_->AxisDataKind[static_cast<std::size_t>(side)];
+    if (!s || k < 0) return nullptr;
+    kind = static_cast<std::size_t>(k);
+    return options_->CurvesOnBottomAxis ? &s->pseudoDepth : &session_.profile().periods;
+}
+
+std::vector<int> TModelChart::drawnPoints(const arofdouble& observed, const arofdouble& keys) {
+    std::vector<int> out = drawnDataIndices(observed);
+    std::erase_if(out, [&](int j) { return static_cast<std::size_t>(j) >= keys.size(); });
+    return out;
+}
+
+void TModelChart::fillObserved(int side) {
+    std::size_t k = 0;
+    const arofdouble* xs = curveKeys(side, k);
+    if (!xs) return;
+    const StationData& s = *stationData();
     auto& list = observed_[static_cast<std::size_t>(side)];
-    for (std::size_t c = 0; c < list.size() && c < s->observed[k].size(); ++c) {
-        const arofdouble& obs = s->observed[k][c];
-        const arofdouble* w = c < s->weights[k].size() ? &s->weights[k][c] : nullptr;
+    for (std::size_t c = 0; c < list.size() && c < s.observed[k].size(); ++c) {
+        const arofdouble& obs = s.observed[k][c];
+        const arofdouble* w = c < s.weights[k].size() ? &s.weights[k][c] : nullptr;
         CurveSeries& cs = list[c];
-        cs.dataIndex = drawnDataIndices(obs);
+        cs.dataIndex = drawnPoints(obs, *xs);
         QVector<double> keys, values, minus, plus;
         for (int j : cs.dataIndex) {
             const auto ju = static_cast<std::size_t>(j);
-            const arofdouble& xs = bottom ? s->pseudoDepth : p.periods;
-            if (ju >= xs.size()) continue;
             const double y = obs[ju];
             const double e = errorBarFraction(w && ju < w->size() ? (*w)[ju] : 1.0);
-            keys << xs[ju];
+            keys << (*xs)[ju];
             values << y;
             minus << std::abs(y) * e;
             plus << std::abs(y) * e;
@@ -297,22 +307,19 @@ void TModelChart::fillObserved(int side) {
 }
 
 void TModelChart::fillCalculated(int side) {
-    const StationData* s = stationData();
-    const int kind = options_->AxisDataKind[static_cast<std::size_t>(side)];
-    if (!s || kind < 0) return;
-    const auto k = static_cast<std::size_t>(kind);
-    const ProfileData& p = session_.profile();
-    const bool bottom = options_->CurvesOnBottomAxis;
+    std::size_t k = 0;
+    const arofdouble* xs = curveKeys(side, k);
+    if (!xs) return;
+    const StationData& s = *stationData();
     auto& list = calculated_[static_cast<std::size_t>(side)];
-    for (std::size_t c = 0; c < list.size() && c < s->observed[k].size(); ++c) {
-        const arofdouble* calc = c < s->calculated[k].size() ? &s->calculated[k][c] : nullptr;
+    for (std::size_t c = 0; c < list.size() && c < s.observed[k].size(); ++c) {
+        const arofdouble* calc = c < s.calculated[k].size() ? &s.calculated[k][c] : nullptr;
         QVector<double> keys, values;
         // A calculated point is drawn only where the observed one is.
-        for (int j : drawnDataIndices(s->observed[k][c])) {
+        for (int j : drawnPoints(s.observed[k][c], *xs)) {
             const auto ju = static_cast<std::size_t>(j);
-            const arofdouble& xs = bottom ? s->pseudoDepth : p.periods;
-            if (!calc || ju >= calc->size() || ju >= xs.size() || isMissing((*calc)[ju])) continue;
-            keys << xs[ju];
+            if (!calc || ju >= calc->size() || isMissing((*calc)[ju])) continue;
+            keys << (*xs)[ju];
             values << (*calc)[ju];
         }
         list[c].graph->setData(keys, values, true);

@@ -106,6 +106,9 @@ private:
     void setupAxes();
     void buildSeries();
     void clearSeries();
+    // The abscissas of a side's curves and its data kind; nullptr when it draws none.
+    const arofdouble* curveKeys(int side, std::size_t& kind) const;
+    static std::vector<int> drawnPoints(const arofdouble& observed, const arofdouble& keys);
     void fillObserved(int side);
     void fillCalculated(int side);
     void fillModel(int side);
