@@ -2,7 +2,8 @@
 # Builds the program and opens the bundled sample profile in the desktop
 # program. Without a display it interprets the profile headlessly instead:
 # start models and model errors, inversion of every station, and pictures of
-# the observed pseudo-section and the inverted model section in out/.
+# the observed pseudo-section and the inverted model section in out/ (for the
+# examples also the section of the true model, to compare).
 #   scripts/run.sh [PROFILE.tvd|MODEL.tvx|PROJECT.telpr]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,9 +21,25 @@ fi
 mkdir -p out
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 
+# The focused style, each station starting from the one inverted before it,
+# keeps the layers sharp and laterally consistent: on the examples it puts the
+# conductive lens and the resistive block where they are. The default style
+# fits the data as closely but hides both behind equivalent deep models.
+style=${TELVOR_STYLE:-focused}
+profile_style=${TELVOR_PROFILE_STYLE:-previous}
+
 "$cli" info "$sample"
 echo
-"$cli" invert "$sample" -o "out/$name-inverted.tvx"
-"$cli" render "$sample" --pseudo-section apparent -o "out/$name-pseudo-section.png" 2>/dev/null
-"$cli" render "out/$name-inverted.tvx" --model-section resistivity --mode layered \
-  -o "out/$name-model-section.png" 2>/dev/null
+"$cli" invert "$sample" -o "out/$name-inverted.tvx" --style "$style" --profile-style "$profile_style"
+"$cli" render "$sample" --pseudo-section apparent -o "out/$name-pseudo-section.png"
+# The examples' model files hold the models their data were made from: their
+# section is drawn beside the inverted one, both on one colour scale.
+truth="${sample%.*}.tvx"
+scale=()
+if [ "$(cd "$(dirname "$sample")" && pwd)" = "$PWD/examples" ] && [ -f "$truth" ]; then
+  scale=(--range 2 5000)
+  "$cli" render "$truth" --model-section resistivity --mode layered "${scale[@]}" \
+    -o "out/$name-true-model-section.png"
+fi
+"$cli" render "out/$name-inverted.tvx" --model-section resistivity --mode layered "${scale[@]}" \
+  -o "out/$name-model-section.png"
