@@ -9,6 +9,7 @@
 #include <QPixmap>
 
 #include "app/editing/refoc_form.hpp"
+#include "app/editing/show_windows.hpp"
 #include "app/editing/table_form.hpp"
 #include "app/plots/model_chart.hpp"
 #include "app/plots/model_editor_window.hpp"
@@ -66,7 +67,19 @@ TEST_P(PlotScreenshots, WindowsDrawTheStation) {
     refoc->grab().save(stem + "_summarization.png");
     refoc->reject();
 
-    // Each chart shows its station's name as its title.
+    // The windows the command line shows by name.
+    for (const char* what : {"chart", "table", "summarization"}) {
+        std::unique_ptr<QWidget> w = app::makeShowWindow(session, what);
+        ASSERT_NE(w, nullptr) << what;
+        w->show();
+        for (auto* c : w->findChildren<app::TModelChart*>()) c->replot();
+        const QImage image = w->grab().toImage();
+        EXPECT_GT(inkOf(image), 50) << what;
+        image.save(stem + "_show_" + what + ".png");
+    }
+    EXPECT_EQ(app::makeShowWindow(session, "nothing"), nullptr);
+
+    // Each chart shows its station's model.
     for (int i = 0; i < editor.chartCount(); ++i)
         EXPECT_FALSE(editor.chart(i)->modelGraph(0)->data()->isEmpty());
     qunsetenv(SettingsPathVariable);
