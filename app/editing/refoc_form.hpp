@@ -5,6 +5,7 @@
 // layer summary tool; the window shows it and forwards its controls.
 
 #include <QDialog>
+#include <QPointer>
 
 #include <functional>
 
@@ -51,7 +52,8 @@ private:
     Session& session_;
     LayerSummaryTool tool_;
     std::function<TModelChart*()> previewChart_;
-    TModelChart* previewOn_ = nullptr;
+    // The chart may go before the window does.
+    QPointer<TModelChart> previewOn_;
     QComboBox* parameter_ = nullptr;
     QLineEdit* level_ = nullptr;
     QToolButton* up_ = nullptr;

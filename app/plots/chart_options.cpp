@@ -15,6 +15,14 @@ bool ChartOptions::setAxisParameter(int side, int param) {
     return true;
 }
 
+void takeProgramSettings(ChartOptions& o, const Settings& settings) {
+    o.fontName = QString::fromStdString(settings.fontName);
+    o.labelFontSize = settings.labelFontSize;
+    o.legendFontSize = settings.legendFontSize;
+    o.linearAxisStep = settings.linearAxisStep;
+    o.layout = settings.programStyle;
+}
+
 QColor seriesColour(int index) {
     static const std::array<QColor, 15> palette{
         QColor(Qt::red),          QColor(Qt::blue),         QColor(Qt::black),        QColor(0, 128, 0),

@@ -11,6 +11,7 @@
 #include <array>
 
 #include "core/data/profile.hpp"
+#include "settings/settings_record.hpp"
 
 class QSettings;
 class QCPGraph;
@@ -39,6 +40,9 @@ struct ChartOptions {
     // Puts `param` on `side`; refused (false) when the other side shows it.
     bool setAxisParameter(int side, int param);
 };
+
+// Fonts, the linear axis step and the layout number from the program's settings.
+void takeProgramSettings(ChartOptions& o, const Settings& settings);
 
 // The 15 colours of the series palette.
 QColor seriesColour(int index);
