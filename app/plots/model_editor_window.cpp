@@ -76,6 +76,11 @@ void ModelEditorWindow::showRow(const std::vector<int>& stations, int active) {
     if (!charts_.empty()) charts_.front()->rescaleAll();
 }
 
+void ModelEditorWindow::applySettings(const Settings& settings) {
+    takeProgramSettings(*options_, settings);
+    for (TModelChart* c : charts_) c->reconfigure();
+}
+
 void ModelEditorWindow::currentStationChanged(int, int current) {
     const ChartRow row = scrollChartRow(shownStations(), current, session_.stationCount());
     showRow(row.stations, row.active);

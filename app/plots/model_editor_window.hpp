@@ -31,6 +31,8 @@ public:
     TModelChart* activeChart() const;
     std::vector<int> shownStations() const;
     ChartOptions& options() { return *options_; }
+    // Fonts, axis step and layout from the program settings; the charts are drawn again.
+    void applySettings(const Settings& settings);
 
     void currentStationChanged(int previous, int current) override;
     void profileReplaced() override;

@@ -382,6 +382,21 @@ TEST(ModelEditor, ContextMenuChoosesTheAxisParameters) {
     for (int i = 0; i < w.chartCount(); ++i) EXPECT_TRUE(w.chart(i)->legend->visible());
 }
 
+TEST(ModelEditor, TakesFontsAndLayoutFromTheProgramSettings) {
+    PlotFixture f(4);
+    app::ModelEditorWindow w(f.session);
+    Settings settings;
+    settings.fontName = "DejaVu Sans";
+    settings.legendFontSize = 12;
+    settings.programStyle = 2;
+    w.applySettings(settings);
+    EXPECT_EQ(w.options().layout, 2);
+    for (int i = 0; i < w.chartCount(); ++i) {
+        EXPECT_EQ(w.chart(i)->xAxis->labelFont().family(), "DejaVu Sans");
+        EXPECT_EQ(w.chart(i)->xAxis->labelFont().pointSize(), 12);
+    }
+}
+
 TEST(ModelEditor, LinkedChartsShareTheHorizontalRange) {
     PlotFixture f(4);
     f.station(2).thick = {0.1, 0.2, 20.0};
