@@ -722,6 +722,13 @@ void TModelChart::mousePressEvent(QMouseEvent* e) {
         e->accept();
         return;
     }
+    // Outside the plot the press goes to the title, not to a zoom rectangle.
+    if (!axisRect()->rect().contains(pos.toPoint())) {
+        setSelectionRectMode(QCP::srmNone);
+        QCustomPlot::mousePressEvent(e);
+        setSelectionRectMode(QCP::srmZoom);
+        return;
+    }
     QCustomPlot::mousePressEvent(e);
 }
 

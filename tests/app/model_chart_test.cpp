@@ -397,6 +397,21 @@ TEST(ModelEditor, TakesFontsAndLayoutFromTheProgramSettings) {
     }
 }
 
+TEST(ModelEditor, ClickingAChartTitleSelectsItsStation) {
+    PlotFixture f(6);
+    app::ModelEditorWindow w(f.session);
+    w.resize(1200, 400);
+    w.show();
+    TModelChart* c = w.chart(2);
+    c->replot();
+    auto* top = qobject_cast<QCPLayoutGrid*>(c->plotLayout()->element(0, 0));
+    ASSERT_NE(top, nullptr);
+    const QPoint title = top->element(0, 1)->rect().center();
+    QTest::mouseClick(c, Qt::LeftButton, {}, title);
+    EXPECT_EQ(f.session.currentStation(), 2);
+    EXPECT_EQ(w.activeChart(), c);
+}
+
 TEST(ModelEditor, LinkedChartsShareTheHorizontalRange) {
     PlotFixture f(4);
     f.station(2).thick = {0.1, 0.2, 20.0};
