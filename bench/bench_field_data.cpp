@@ -6,6 +6,7 @@
 #include <random>
 
 #include "core/data/field_data.hpp"
+#include "core/forward/forward_setup.hpp"
 #include "core/util/file_io.hpp"
 #include "core/util/text.hpp"
 
@@ -63,6 +64,7 @@ void BM_ReadAndSetUp(benchmark::State& state) {
         ProfileData p;
         if (!readFieldData(input, p)) state.SkipWithError("read failed");
         setupProfile(p);
+        prepareForwardModel(p);
         benchmark::DoNotOptimize(p.stations.data());
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(std::filesystem::file_size(input)));
@@ -88,6 +90,7 @@ void BM_SetUpOnly(benchmark::State& state) {
         ProfileData p = loaded;
         state.ResumeTiming();
         setupProfile(p);
+        prepareForwardModel(p);
     }
 }
 BENCHMARK(BM_SetUpOnly)->Unit(benchmark::kMillisecond);

@@ -15,7 +15,7 @@
 #include "core/forward/station_forward.hpp"
 #include "core/forward/station_response.hpp"
 #include "core/inversion/invert_stations.hpp"
-#include "core/inversion/open_profile.hpp"
+#include "core/session/open_profile.hpp"
 
 namespace telvor {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/data/profile.hpp"
-#include "core/inversion/open_profile.hpp"
+#include "core/session/open_profile.hpp"
 
 namespace telvor::bench {
 

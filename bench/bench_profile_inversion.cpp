@@ -13,8 +13,8 @@
 
 #include "bench/bench_profile.hpp"
 #include "core/forward/station_forward.hpp"
-#include "core/inversion/open_profile.hpp"
-#include "core/inversion/profile_inversion.hpp"
+#include "core/session/open_profile.hpp"
+#include "core/session/profile_inversion.hpp"
 #include "core/session/session.hpp"
 
 namespace telvor {

@@ -14,7 +14,7 @@
 #include "core/inversion/correlation_matrix.hpp"
 #include "core/inversion/equivalence.hpp"
 #include "core/inversion/error_contour.hpp"
-#include "core/inversion/open_profile.hpp"
+#include "core/session/open_profile.hpp"
 #include "core/util/text.hpp"
 #include "settings/settings_record.hpp"
 

@@ -9,7 +9,7 @@
 #include "cli/commands.hpp"
 #include "core/data/field_data.hpp"
 #include "core/forward/station_forward.hpp"
-#include "core/inversion/open_profile.hpp"
+#include "core/session/open_profile.hpp"
 #include "core/util/text.hpp"
 #include "settings/settings_file.hpp"
 

@@ -21,8 +21,8 @@
 #include "core/data/model_file.hpp"
 #include "core/forward/station_forward.hpp"
 #include "core/inversion/invert_stations.hpp"
-#include "core/inversion/open_profile.hpp"
-#include "core/inversion/profile_inversion.hpp"
+#include "core/session/open_profile.hpp"
+#include "core/session/profile_inversion.hpp"
 #include "core/session/session.hpp"
 #include "settings/settings_record.hpp"
 

@@ -8,6 +8,7 @@
 #include "cli/command_support.hpp"
 #include "cli/commands.hpp"
 #include "core/data/profile_file.hpp"
+#include "core/forward/forward_setup.hpp"
 
 namespace telvor::cli {
 
@@ -15,8 +16,12 @@ bool loadProfile(const std::string& fileName, ProfileData& profile) {
     ReadWarnings warnings;
     const IoResult r = readProfileFile(openModeFor(fileName), fileName, profile, &warnings);
     printWarnings(warnings);
-    if (!r) std::cerr << "Error in data file: " << r.reason << '\n';
-    return r.ok;
+    if (!r) {
+        std::cerr << "Error in data file: " << r.reason << '\n';
+        return false;
+    }
+    prepareForwardModel(profile);
+    return true;
 }
 
 }  // namespace telvor::cli

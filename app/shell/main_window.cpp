@@ -33,8 +33,8 @@
 #include "core/data/field_data.hpp"
 #include "core/data/grid_export.hpp"
 #include "core/data/model_file.hpp"
-#include "core/inversion/open_profile.hpp"
-#include "core/inversion/profile_inversion.hpp"
+#include "core/session/open_profile.hpp"
+#include "core/session/profile_inversion.hpp"
 #include "core/util/text.hpp"
 #include "settings/settings_file.hpp"
 

@@ -6,7 +6,6 @@
 #include <functional>
 #include <numeric>
 
-#include "core/forward/forward_setup.hpp"
 #include "core/util/text.hpp"
 
 namespace telvor {
@@ -329,7 +328,9 @@ void setupProfile(ProfileData& p) {
             }
     }
 
-    prepareForwardModel(p);  // the forward table and observed apparent resistivity
+    // The forward model and the observed apparent resistivity are the open
+    // step's: the files know nothing of the physics.
+    p.forwardSetupNeeded = true;
 
     p.dataPresent = {};
     p.paramPresent = {};

@@ -39,8 +39,9 @@ std::string elevationText(const ProfileData& p, const StationData& s);
 // fewest digits that give the same period back: what the user gave.
 double frequencyOfPeriod(double period);
 
-// Sorts stations and periods (carrying every per-frequency row), prepares the
-// forward model, sets presence flags, pseudo-depths and the relief.
+// Sorts stations and periods (carrying every per-frequency row), sets
+// presence flags, pseudo-depths and the relief. The forward model and the
+// observed apparent resistivity follow in the open step.
 void setupProfile(ProfileData& p);
 
 }  // namespace telvor

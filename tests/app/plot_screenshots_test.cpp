@@ -13,7 +13,7 @@
 #include "app/editing/table_form.hpp"
 #include "app/plots/model_chart.hpp"
 #include "app/plots/model_editor_window.hpp"
-#include "core/inversion/open_profile.hpp"
+#include "core/session/open_profile.hpp"
 #include "plots_fixture.hpp"
 
 namespace telvor::test {

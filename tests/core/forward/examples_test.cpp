@@ -7,6 +7,7 @@
 
 #include "core/data/field_data.hpp"
 #include "core/data/model_file.hpp"
+#include "core/forward/forward_setup.hpp"
 #include "core/forward/station_forward.hpp"
 
 namespace telvor {
@@ -25,6 +26,7 @@ TEST(Examples, EveryStationComputesWithAFiniteModelError) {
         ProfileData p;
         const IoResult r = readModelFile(examples + e.name + ".tvx", p, ModelFileKind::ProjectData);
         ASSERT_TRUE(r.ok) << e.name << ": " << r.reason;
+        prepareForwardModel(p);
         ASSERT_EQ(p.stations.size(), e.stations) << e.name;
         EXPECT_EQ(p.componentStyle(), e.style) << e.name;
         ASSERT_EQ(p.frequencyCount(), 16);

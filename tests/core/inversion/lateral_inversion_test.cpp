@@ -5,7 +5,7 @@
 
 #include "core/inversion/invert_station.hpp"
 #include "core/inversion/lateral_window.hpp"
-#include "core/inversion/profile_inversion.hpp"
+#include "core/session/profile_inversion.hpp"
 #include "tests/core/inversion/synthetic_profile.hpp"
 
 namespace telvor {

@@ -9,6 +9,7 @@
 #include "core/data/field_data.hpp"
 #include "core/data/profile.hpp"
 #include "core/editing/model_elements.hpp"
+#include "core/forward/forward_setup.hpp"
 #include "core/forward/station_forward.hpp"
 #include "tests/core/forward/forward_fixture.hpp"
 
@@ -57,6 +58,7 @@ inline ProfileData syntheticProfile(const std::vector<LayeredModel>& models, dou
                 s.observed[k][0][f] = isMissing(c) ? c : c * (1.0 + noise * normal(gen));
             }
     setupProfile(p);
+    prepareForwardModel(p);
     return p;
 }
 

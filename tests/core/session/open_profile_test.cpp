@@ -1,4 +1,4 @@
-#include "core/inversion/open_profile.hpp"
+#include "core/session/open_profile.hpp"
 
 #include <gtest/gtest.h>
 

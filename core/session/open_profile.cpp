@@ -1,10 +1,11 @@
-#include "core/inversion/open_profile.hpp"
+#include "core/session/open_profile.hpp"
 
 #include <omp.h>
 
 #include <algorithm>
 #include <cmath>
 
+#include "core/forward/forward_setup.hpp"
 #include "core/forward/station_forward.hpp"
 
 namespace telvor {
@@ -61,6 +62,8 @@ OpenResult openProfile(OpenMode mode, const std::string& fileName, ProfileData& 
         result.reason = read.reason;
         return result;
     }
+    // Start models read the observed apparent resistivity the forward model derives.
+    prepareForwardModel(loaded);
     if (mode == OpenMode::FieldData) buildStartModels(loaded, settings);
     result.stopped = !computeStationsWithProgress(loaded, progress, threads);
     profile = std::move(loaded);

@@ -1,4 +1,4 @@
-#include "core/inversion/profile_inversion.hpp"
+#include "core/session/profile_inversion.hpp"
 
 #include <algorithm>
 
