@@ -412,6 +412,32 @@ TEST(ModelEditor, ClickingAChartTitleSelectsItsStation) {
     EXPECT_EQ(w.activeChart(), c);
 }
 
+TEST(ModelEditor, AZoomReachesTheLinkedChartsAndADoubleClickUndoesIt) {
+    PlotFixture f(4);
+    app::ModelEditorWindow w(f.session);
+    // Nothing to catch the mouse: the press starts a zoom rectangle.
+    w.options().AxisParameter = {-1, -1};
+    w.options().AxisDataKind = {-1, -1};
+    for (int i = 0; i < w.chartCount(); ++i) w.chart(i)->reconfigure();
+    w.resize(1200, 400);
+    w.show();
+    TModelChart* c = w.chart(0);
+    c->replot();
+    const QCPRange before = c->xAxis->range();
+    const QRect plot = c->axisRect()->rect();
+    const QPoint from = plot.topLeft() + QPoint(plot.width() / 4, 20);
+    const QPoint to = plot.topLeft() + QPoint(plot.width() / 2, plot.height() - 20);
+    QTest::mousePress(c, Qt::LeftButton, {}, from);
+    QTest::mouseMove(c, to);
+    QTest::mouseRelease(c, Qt::LeftButton, {}, to);
+    const QCPRange zoomed = c->xAxis->range();
+    EXPECT_GT(zoomed.lower, before.lower);
+    EXPECT_LT(zoomed.upper, before.upper);
+    for (int i = 1; i < w.chartCount(); ++i) EXPECT_EQ(w.chart(i)->xAxis->range(), zoomed) << i;
+    QTest::mouseDClick(c, Qt::LeftButton, {}, plot.center());
+    EXPECT_EQ(c->xAxis->range(), before);
+}
+
 TEST(ModelEditor, LinkedChartsShareTheHorizontalRange) {
     PlotFixture f(4);
     f.station(2).thick = {0.1, 0.2, 20.0};
