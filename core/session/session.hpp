@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/data/profile.hpp"
+#include "core/data/read_warnings.hpp"
 #include "core/editing/edit_settings.hpp"
 #include "core/editing/element_operations.hpp"
 #include "core/editing/layer_commands.hpp"
@@ -158,7 +159,8 @@ public:
     // Model table files of the current station. Opening recomputes and
     // refreshes the station but records no snapshot of its own.
     IoResult SaveModelTable(const std::string& fileName, int precision) const;
-    IoResult OpenModelTable(const std::string& fileName);
+    // What the reader read past goes to `warnings`.
+    IoResult OpenModelTable(const std::string& fileName, ReadWarnings* warnings = nullptr);
     // The table's "Start model": rebuilds the current station's model with the
     // start-model builder (BuildStartModel with the built-in start-model
     // settings until the program sets its own), then recomputes, refreshes

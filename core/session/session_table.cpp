@@ -54,10 +54,10 @@ IoResult Session::SaveModelTable(const std::string& fileName, int precision) con
     return writeModelTable(fileName, profile_.stations[static_cast<std::size_t>(current_)], precision);
 }
 
-IoResult Session::OpenModelTable(const std::string& fileName) {
+IoResult Session::OpenModelTable(const std::string& fileName, ReadWarnings* warnings) {
     if (!hasStation(current_)) return IoResult::failure("no station is open");
     ModelTable table;
-    if (IoResult r = readModelTable(fileName, table); !r) return r;
+    if (IoResult r = readModelTable(fileName, table, warnings); !r) return r;
     recordPending();
     applyModelTable(station(current_), table);
     clampCurrentLayer();

@@ -74,6 +74,13 @@ TEST_F(SessionTableTest, ModelTableRoundTripRecordsNoSnapshotOfItsOwn) {
     dir.write("bad.mdl", "1 2 3 4\n");
     EXPECT_FALSE(session.OpenModelTable(dir.file("bad.mdl")));
     EXPECT_EQ(st(2).params[0], (arofdouble{10, 20, 30}));
+
+    // A damaged row is passed over and the caller hears of it.
+    dir.write("damaged.mdl", " 10 1 2 0\n 20 1 x 2\n 30 1 5\n");
+    ReadWarnings warnings;
+    ASSERT_TRUE(session.OpenModelTable(dir.file("damaged.mdl"), &warnings));
+    EXPECT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(st(2).params[0], (arofdouble{10, 30}));
 }
 
 TEST_F(SessionTableTest, StartModelNeedsABuilder) {
