@@ -19,8 +19,9 @@ IoResult exportModelSection(const QString& stem, const ProfileData& profile, ren
         render::paintModelSection(painter, area, profile, request);
     });
     if (!r) return r;
-    return writeSectionFile((stem + ".sec").toStdString(), QFileInfo(picture).fileName().toStdString(), m.LeftX,
-                            m.MinDepth, m.RightX, m.MaxDepth);
+    const RectF& x = request.shown;  // the extent drawn, the wells included
+    return writeSectionFile((stem + ".sec").toStdString(), QFileInfo(picture).fileName().toStdString(), x.left,
+                            x.top, x.right, x.bottom);
 }
 
 }  // namespace telvor::app
