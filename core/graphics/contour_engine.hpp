@@ -63,7 +63,7 @@ public:
     double DataMax = 0.0, DataMin = 0.0;
     // User limits must lie in one of these (the shown kind's data range and
     // the linked section's parameter range); empty: any limits.
-    std::vector<ValueRange> admissibleRanges;
+    std::vector<ScaleRange> admissibleRanges;
 
     // --- State ---------------------------------------------------------------
     std::vector<dVertex3d> Vertices{1};  // entry 0 unused

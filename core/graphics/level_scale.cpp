@@ -14,7 +14,7 @@ bool userLimitsUsable(const ScaleRequest& r) {
     if (!(r.userMax > r.userMin)) return false;
     if (r.logScale && !(r.userMin > 0)) return false;
     if (r.regularGrid || r.admissible.empty()) return true;
-    return std::any_of(r.admissible.begin(), r.admissible.end(), [&](const ValueRange& a) {
+    return std::any_of(r.admissible.begin(), r.admissible.end(), [&](const ScaleRange& a) {
         return a.holds(r.userMin) && a.holds(r.userMax);
     });
 }

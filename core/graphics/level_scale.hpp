@@ -9,15 +9,15 @@
 
 namespace telvor {
 
-struct ValueRange {
+struct ScaleRange {
     double low = 0.0;
     double high = 0.0;
     bool holds(double v) const { return v >= low && v <= high; }
 };
 
 // Admissible values per data kind and per layer parameter.
-inline constexpr ValueRange DataRange[3] = {{1e-8, 1e6}, {-1e5, 1e5}, {-1e5, 1e5}};
-inline constexpr ValueRange ParameterRange[2] = {{1e-4, 1e8}, {0.0, 90.0}};
+inline constexpr ScaleRange DataRange[3] = {{1e-8, 1e6}, {-1e5, 1e5}, {-1e5, 1e5}};
+inline constexpr ScaleRange ParameterRange[2] = {{1e-4, 1e8}, {0.0, 90.0}};
 
 // What decides the limits of a contour scale.
 struct ScaleRequest {
@@ -28,7 +28,7 @@ struct ScaleRequest {
     double dataMin = 0.0;
     double dataMax = 0.0;
     // User limits must lie inside one of these; empty: any limits are admissible.
-    std::vector<ValueRange> admissible;
+    std::vector<ScaleRange> admissible;
     // Regular grids skip the range test and widen a constant value by 100, not 10.
     bool regularGrid = false;
 };

@@ -94,7 +94,7 @@ void ModelSection::BuildScaleLimits(const ProfileData& profile) {
             DataMax = std::max(DataMax, v);
         }
     if (UserMin == MissingValue) LogScale = ParameterScaleKind(Parameter) == 0;
-    const ValueRange range = ParameterRange[Parameter == 1 ? 1 : 0];
+    const ScaleRange range = ParameterRange[Parameter == 1 ? 1 : 0];
     const bool userOk = (UserMin > 0 || !LogScale) && UseUserLimits && UserMin < UserMax && UserMax != MissingValue &&
                         range.holds(UserMin) && range.holds(UserMax);
     if (userOk) {
