@@ -1,5 +1,6 @@
 // Desktop program entry:
-//   telvor1d [FILE] [--station N] [--show setup|1.5d] [--screenshot OUT.png]
+//   telvor1d [FILE] [--station N] [--show WINDOW] [--screenshot OUT.png]
+// WINDOW: setup, 1.5d, chart (the model editor), table, summarization.
 // With --screenshot the program runs headless: it opens FILE at once, selects
 // station N, opens the named window, saves a picture of it (of the main window
 // when none is named) and exits; 0 on success, otherwise non-zero with the
@@ -11,6 +12,7 @@
 #include <iostream>
 #include <string_view>
 
+#include "app/editing/show_windows.hpp"
 #include "app/shell/inversion15d_dialog.hpp"
 #include "app/shell/main_window.hpp"
 #include "app/shell/setup_window.hpp"
@@ -65,7 +67,7 @@ int main(int argc, char** argv) {
     parser.addVersionOption();
     parser.addPositionalArgument("file", "Field data (.tvd) or project (.tvx) file to open");
     const QCommandLineOption station("station", "Make station N current (1 = the first)", "N");
-    const QCommandLineOption show("show", "Open a window: setup or 1.5d", "window");
+    const QCommandLineOption show("show", "Open a window: setup, 1.5d, chart, table or summarization", "window");
     const QCommandLineOption screenshot("screenshot",
                                         "Save a picture of the window as PNG and exit, without asking anything",
                                         "OUT.png");
@@ -77,8 +79,9 @@ int main(int argc, char** argv) {
     const QStringList files = parser.positionalArguments();
     const QString file = files.isEmpty() ? QString() : files.first();
     const QString shown = parser.value(show).toLower();
-    if (!shown.isEmpty() && shown != "setup" && shown != "1.5d")
-        return fail("unknown window \"" + shown.toStdString() + "\" (setup or 1.5d)");
+    const bool plotWindow = shown == "chart" || shown == "table" || shown == "summarization";
+    if (!shown.isEmpty() && shown != "setup" && shown != "1.5d" && !plotWindow)
+        return fail("unknown window \"" + shown.toStdString() + "\" (setup, 1.5d, chart, table or summarization)");
     int stationNumber = 0;
     if (parser.isSet(station)) {
         bool ok = false;
@@ -102,6 +105,14 @@ int main(int argc, char** argv) {
         QWidget* target = &window;
         if (shown == "setup") target = window.setupWindow();
         if (shown == "1.5d") target = window.lateralDialog();
+        std::unique_ptr<QWidget> plot;
+        if (plotWindow) {
+            if (window.session().stationCount() == 0) return fail("the " + shown.toStdString() + " needs a profile");
+            plot = telvor::app::makeShowWindow(window.session(), shown);
+            plot->show();
+            QApplication::processEvents();
+            target = plot.get();
+        }
         if (!target->grab().save(picture)) return fail("cannot write the picture " + picture.toStdString());
         return 0;
     }

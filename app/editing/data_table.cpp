@@ -17,6 +17,7 @@
 
 #include "app/plots/chart_rules.hpp"
 #include "app/plots/plot_keys.hpp"
+#include "app/plots/plot_options_kept.hpp"
 #include "app/shell/recent_files.hpp"
 #include "core/editing/model_elements.hpp"
 #include "core/editing/table_cells.hpp"
@@ -371,6 +372,7 @@ void TDataTable::readSettings() {
 }
 
 void TDataTable::writeSettings() {
+    if (!plotOptionsKept()) return;
     const std::unique_ptr<QSettings> ini = userSettings();
     ini->beginGroup(QStringLiteral("table"));
     for (int c = 1; c <= 4 && c < columnCount(); ++c) ini->setValue(QStringLiteral("Cwidth%1").arg(c), columnWidth(c));

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/plots/plot_options_kept.hpp"
 #include "app/plots/plot_keys.hpp"
 #include "core/util/text.hpp"
 #include "settings/settings_file.hpp"
@@ -924,6 +925,7 @@ void TModelChart::readSettings() {
 }
 
 void TModelChart::writeSettings() {
+    if (!plotOptionsKept()) return;
     QSettings ini(settingsFilePath(), QSettings::IniFormat);
     writeChartOptions(ini, *options_);
     const int layout = options_->layout;

@@ -19,8 +19,12 @@
 #include <QToolBar>
 #include <QTime>
 #include <QUrl>
+#include <algorithm>
 #include <iostream>
 
+#include "app/editing/table_form.hpp"
+#include "app/plots/model_editor_window.hpp"
+#include "app/plots/plot_options_kept.hpp"
 #include "app/sections/section_view.hpp"
 #include "app/shell/about_splash.hpp"
 #include "app/shell/autosave.hpp"
@@ -120,6 +124,7 @@ void TwoButtonToolButton::mouseReleaseEvent(QMouseEvent* e) {
 // --- Window -----------------------------------------------------------------------
 
 TMainForm::TMainForm(bool headless, QWidget* parent) : QMainWindow(parent), headless_(headless) {
+    if (headless_) keepPlotOptions(false);
     setObjectName("TMainForm");
     setWindowIcon(toolGlyph(Glyph::Invert));
     session_.addObserver(this);
@@ -173,7 +178,14 @@ TMainForm::TMainForm(bool headless, QWidget* parent) : QMainWindow(parent), head
     resize(1280, 860);
 }
 
-TMainForm::~TMainForm() { session_.removeObserver(this); }
+TMainForm::~TMainForm() {
+    session_.removeObserver(this);
+    if (headless_) {
+        // The plots are gone before the next window may keep its options.
+        qDeleteAll(area_->subWindowList());
+        keepPlotOptions(true);
+    }
+}
 
 void TMainForm::buildMenus() {
     auto add = [this](QMenu* menu, Command c, const QString& text, auto slot) {
@@ -545,7 +557,7 @@ void TMainForm::reconstructModels() {
 void TMainForm::rebuildWindows() {
     area_->closeAllSubWindows();
     for (QMdiSubWindow* w : area_->subWindowList()) delete w;
-    auto add = [this](SectionView* view, const QString& title) {
+    auto add = [this](QWidget* view, const QString& title) {
         QMdiSubWindow* w = area_->addSubWindow(view);
         w->setWindowTitle(title);
         w->setWindowIcon(toolGlyph(Glyph::Split));
@@ -553,6 +565,12 @@ void TMainForm::rebuildWindows() {
     };
     add(new SectionView(session_, SectionView::Kind::Pseudo), tr("Resistivity pseudo-section"));
     add(new SectionView(session_, SectionView::Kind::Model), tr("Resistivity section"));
+    // The curves and models of consecutive stations, and the current one's table.
+    auto* editor = new ModelEditorWindow(session_);
+    editor->applySettings(settings_);
+    connect(editor, &ModelEditorWindow::cursorTextChanged, panels_[1], &QLabel::setText);
+    add(editor, tr("Model editor"));
+    add(new TTableForm(session_, [editor] { return editor->activeChart(); }), tr("Model table"));
     tileWindows();
     session_.SelectStation(session_.hasStation(session_.currentStation()) ? session_.currentStation() : 0, true);
 }
@@ -560,17 +578,39 @@ void TMainForm::rebuildWindows() {
 void TMainForm::tileWindows() {
     // The sections share the profile axis: stacked (horizontal mode) they
     // line up station by station; side by side in vertical mode.
-    const QList<QMdiSubWindow*> windows = area_->subWindowList(QMdiArea::CreationOrder);
-    if (windows.isEmpty()) return;
-    const QRect all = area_->viewport()->rect();
-    const int n = static_cast<int>(windows.size());
-    for (int i = 0; i < n; ++i) {
-        QMdiSubWindow* w = windows[i];
+    // The model editor's row of charts takes the upper part across the
+    // whole width, the model table the lower right corner.
+    QList<QMdiSubWindow*> sections;
+    QMdiSubWindow* editor = nullptr;
+    QMdiSubWindow* table = nullptr;
+    for (QMdiSubWindow* w : area_->subWindowList(QMdiArea::CreationOrder)) {
         w->showNormal();
-        if (settings_.windowTileMode == 1)
-            w->setGeometry(all.width() * i / n, 0, all.width() / n, all.height());
+        if (qobject_cast<ModelEditorWindow*>(w->widget()))
+            editor = w;
+        else if (qobject_cast<TTableForm*>(w->widget()))
+            table = w;
         else
-            w->setGeometry(0, all.height() * i / n, all.width(), all.height() / n);
+            sections.append(w);
+    }
+    const QRect all = area_->viewport()->rect();
+    QRect rest = all;
+    if (editor) {
+        const int h = table || !sections.isEmpty() ? all.height() * 45 / 100 : all.height();
+        editor->setGeometry(0, 0, all.width(), h);
+        rest.setTop(h);
+    }
+    if (table) {
+        const int w = sections.isEmpty() ? rest.width() : std::min(460, rest.width() / 2);
+        table->setGeometry(rest.right() + 1 - w, rest.top(), w, rest.height());
+        rest.setRight(rest.right() - w);
+    }
+    const int n = static_cast<int>(sections.size());
+    for (int i = 0; i < n; ++i) {
+        QMdiSubWindow* w = sections[i];
+        if (settings_.windowTileMode == 1)
+            w->setGeometry(rest.left() + rest.width() * i / n, rest.top(), rest.width() / n, rest.height());
+        else
+            w->setGeometry(rest.left(), rest.top() + rest.height() * i / n, rest.width(), rest.height() / n);
     }
 }
 

@@ -47,6 +47,10 @@ TEST(HeadlessContract, ScreenshotsAndExitStatus) {
         {"not a profile", {example("wells_reim.crt"), "--screenshot", out}, false, "wells_reim.crt"},
         {"station beyond the profile", {data, "--station", "41", "--screenshot", out}, false, "no station 41"},
         {"unknown window", {"--show", "plots", "--screenshot", out}, false, "unknown window"},
+        {"model editor", {data, "--station", "5", "--show", "chart", "--screenshot", out}, true, ""},
+        {"model table", {data, "--show", "table", "--screenshot", out}, true, ""},
+        {"summarization", {data, "--show", "summarization", "--screenshot", out}, true, ""},
+        {"a plot window without a profile", {"--show", "table", "--screenshot", out}, false, "needs a profile"},
     };
     for (const HeadlessCase& c : cases) {
         SCOPED_TRACE(c.name);

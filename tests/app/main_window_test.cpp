@@ -81,6 +81,7 @@ TEST_F(MainWindowTest, FailedOpenSaysSoAndKeepsCaptionWindowsAndProfile) {
     auto w = window();
     ASSERT_TRUE(w->openFile(example("profile_reim.tvd")));
     const QString caption = w->windowTitle();
+    const int windows = w->sectionWindowCount();
     const std::string before = w->session().profile().fileName;
     for (const QString& bad : {example("wells_reim.crt"), qs(dir.write("empty.tvd", "")),
                                qs(dir.file("missing.tvd"))}) {
@@ -90,7 +91,7 @@ TEST_F(MainWindowTest, FailedOpenSaysSoAndKeepsCaptionWindowsAndProfile) {
         EXPECT_EQ(said.warned, QStringList{"Error in data file"});
         EXPECT_FALSE(w->lastOpenError().isEmpty());
         EXPECT_EQ(w->windowTitle(), caption);
-        EXPECT_EQ(w->sectionWindowCount(), 2);
+        EXPECT_EQ(w->sectionWindowCount(), windows);
         EXPECT_EQ(w->session().stationCount(), 40);
         EXPECT_EQ(w->session().profile().fileName, before);
         expectCommandsEnabled(*w, true);
@@ -197,9 +198,10 @@ TEST_F(MainWindowTest, TilingStacksOrPlacesTheSectionsSideBySide) {
         w->action(command)->trigger();
         EXPECT_EQ(w->settings().windowTileMode, mode);
         const QList<QMdiSubWindow*> windows = area->subWindowList(QMdiArea::CreationOrder);
-        ASSERT_EQ(windows.size(), 2);
+        ASSERT_EQ(windows.size(), 4);  // the two sections, the model editor, the model table
+        for (int i = 0; i < 4; ++i)
+            for (int j = i + 1; j < 4; ++j) EXPECT_FALSE(windows[i]->geometry().intersects(windows[j]->geometry()));
         const QRect first = windows[0]->geometry(), second = windows[1]->geometry();
-        EXPECT_FALSE(first.intersects(second));
         if (mode == 0) {
             EXPECT_LT(first.bottom(), second.top());
         } else {
