@@ -126,7 +126,16 @@ void TTableForm::buildMenu() {
     menu_->addAction(tr("Open table"), this, [this] {
         const QString name = askTableFile ? askTableFile(false) : QString();
         if (name.isEmpty()) return;
-        session_.OpenModelTable(name.toStdString());
+        ReadWarnings warnings;
+        const IoResult r = session_.OpenModelTable(name.toStdString(), &warnings);
+        if (!r) {
+            QMessageBox::warning(this, tr("Open table"),
+                                 tr("Error in data file") + QStringLiteral("\n") + QString::fromStdString(r.reason));
+        } else if (!warnings.empty()) {
+            QStringList lines;
+            for (const std::string& w : warnings) lines << QString::fromStdString(w);
+            QMessageBox::information(this, tr("Open table"), lines.join(QLatin1Char('\n')));
+        }
     });
     menu_->addSeparator();
     menu_->addAction(tr("Layers summarization"), this, [this] {
