@@ -127,7 +127,7 @@ QRectF sectionPlotRect(const QRectF& area) {
 }
 
 std::string paintPseudoSection(QPainter& p, const QRectF& area, const ProfileData& profile,
-                               const PseudoSectionRequest& rq) {
+                               const PseudoSectionRequest& rq, PseudoSectionLayout* layout) {
     const Caption caption = kindCaption(profile, std::clamp(rq.kind, 0, 2));
     paintTitle(p, area, "Pseudo-section: " + caption.title);
     ContourEngine e;
@@ -137,6 +137,7 @@ std::string paintPseudoSection(QPainter& p, const QRectF& area, const ProfileDat
     e.pal = rq.pal;
     e.ipal = rq.ipal;
     const PseudoSectionFill fill = FillFromProfile(e, profile, rq.kind, 0, 0);
+    if (layout) *layout = PseudoSectionLayout{};
     if (!fill.filled) {
         const std::string why = "no " + caption.title + " values at two or more stations and frequencies";
         paintNotice(p, area, why);
@@ -190,8 +191,20 @@ std::string paintPseudoSection(QPainter& p, const QRectF& area, const ProfileDat
     paintContourPicture(p, e.DrawContours(), plot.topLeft());
     p.restore();
 
+    if (rq.dataPoints) {
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::black);
+        for (int i = 1; i < e.PointCount; ++i) {
+            const dVertex3d& d = e.Vertices[static_cast<std::size_t>(i)];
+            p.drawEllipse(plot.topLeft() + QPointF(ax.px(d.RawX), ax.py(d.RawY)), 1.5, 1.5);
+        }
+        p.restore();
+    }
     paintAxes(p, plot, {ax, "Position, m", "VT, \u221As"});
-    paintColourBar(p, barFor(plot, e.Levels, e.FillColors, e.LineColors, rq.smooth, e.pal, scale), caption.bar);
+    if (rq.colourBar)
+        paintColourBar(p, barFor(plot, e.Levels, e.FillColors, e.LineColors, rq.smooth, e.pal, scale), caption.bar);
     std::vector<StationMark> marks;
     for (std::size_t i = 0; i < fill.StationMarks.size(); ++i) {
         const int s = fill.markStations[i];
@@ -199,6 +212,18 @@ std::string paintPseudoSection(QPainter& p, const QRectF& area, const ProfileDat
                          s == rq.currentStation});
     }
     paintStationMarks(p, plot, marks, Qt::black);
+    if (layout) {
+        layout->filled = true;
+        layout->plot = plot;
+        layout->axes = ax;
+        layout->markStations = fill.markStations;
+        layout->markPixels.clear();
+        for (const StationMark& m : marks) layout->markPixels.push_back(m.x);
+        layout->scaleMin = scale.min;
+        layout->scaleMax = scale.max;
+        layout->logScale = scale.log;
+        layout->engine = e;
+    }
     return {};
 }
 
@@ -343,6 +368,8 @@ std::string paintModelSection(QPainter& p, const QRectF& area, const ProfileData
         paintNotice(p, area, why);
         return why;
     }
+    if (rq.minDepth) m.MinDepth = *rq.minDepth;
+    if (rq.maxDepth && *rq.maxDepth > m.MinDepth) m.MaxDepth = *rq.maxDepth;
     arofdouble values;
     for (int s : m.columnStations) {
         const arofdouble& v = profile.stations[static_cast<std::size_t>(s)].params[static_cast<std::size_t>(param)];
@@ -370,6 +397,7 @@ std::string paintModelSection(QPainter& p, const QRectF& area, const ProfileData
     const QRectF plot = sectionPlotRect(area);
     const SectionAxes ax{left, right, m.MinDepth, m.MaxDepth, false, plot.width(), plot.height()};
     rq.shown = {left, m.MinDepth, right, m.MaxDepth};
+    rq.shownLog = scale.log;
 
     p.save();
     p.setClipRect(plot);
@@ -399,8 +427,9 @@ std::string paintModelSection(QPainter& p, const QRectF& area, const ProfileData
 
     if (!rq.wells.empty()) paintWells(p, plot, ax, m, rq.wells);
     paintAxes(p, plot, {ax, "Position, m", "Depth, m"});
-    paintColourBar(p, barFor(plot, m.Levels, m.FillColors, {}, m.DrawMode == ModelSection::Smooth, m.pal, scale),
-                   caption.bar);
+    if (rq.colourBar)
+        paintColourBar(p, barFor(plot, m.Levels, m.FillColors, {}, m.DrawMode == ModelSection::Smooth, m.pal, scale),
+                       caption.bar);
     std::vector<StationMark> marks;
     for (int s : m.columnStations) {
         const StationData& st = profile.stations[static_cast<std::size_t>(s)];

@@ -11,8 +11,10 @@
 #include <QRectF>
 
 #include "core/data/profile.hpp"
+#include "core/graphics/contour_engine.hpp"
 #include "core/graphics/grad_palette.hpp"
 #include "core/graphics/picture_geometry.hpp"
+#include "core/graphics/section_axes.hpp"
 #include "core/graphics/well_logs.hpp"
 
 namespace telvor::render {
@@ -40,9 +42,24 @@ struct PseudoSectionRequest {
     ScaleChoice scale;
     bool smooth = false;    // smooth image instead of flat bands
     bool isolines = true;
+    bool dataPoints = false;  // the observed points as small dots
+    bool colourBar = true;
     int currentStation = -1;
     TGradPalette pal;
     TGradPalette ipal{TGradPalette::ReversedKeys};
+};
+
+// Where a painted pseudo-section put things, for a view's mouse and exports.
+struct PseudoSectionLayout {
+    bool filled = false;
+    QRectF plot;
+    SectionAxes axes;  // data → pixels inside `plot`
+    arofint markStations;   // profile index of each station marker
+    arofdouble markPixels;  // its pixel column inside `plot`
+    double scaleMin = 0.0;  // the level scale drawn
+    double scaleMax = 0.0;
+    bool logScale = false;
+    ContourEngine engine;  // the points as triangulated (XYZ export)
 };
 
 struct ModelSectionRequest {
@@ -54,11 +71,15 @@ struct ModelSectionRequest {
     ScaleChoice scale;
     bool labels = true;
     bool border = true;
+    bool colourBar = true;
     int currentStation = -1;
+    // A depth range kept by the view (top, bottom); none: from the models.
+    std::optional<double> minDepth, maxDepth;
     TGradPalette pal;
     std::vector<carotagedata> wells;  // placed against this profile when drawn; the axes take them in
     // Set when drawn: the plot's extent (position, depth), the wells included.
     RectF shown;
+    bool shownLog = false;  // and whether its level scale was logarithmic
 };
 
 // The plot rectangle inside a section's area (room for axes, colour bar and markers).
@@ -67,7 +88,7 @@ QRectF sectionPlotRect(const QRectF& area);
 // Each paints into `area` and returns an empty string, or the reason nothing
 // could be shown (a notice is painted in its place).
 std::string paintPseudoSection(QPainter& p, const QRectF& area, const ProfileData& profile,
-                               const PseudoSectionRequest& request);
+                               const PseudoSectionRequest& request, PseudoSectionLayout* layout = nullptr);
 std::string paintModelSection(QPainter& p, const QRectF& area, const ProfileData& profile,
                               ModelSectionRequest& request);
 

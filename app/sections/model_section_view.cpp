@@ -1,0 +1,503 @@
+#include "app/sections/model_section_view.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QSettings>
+
+#include "app/plots/plot_keys.hpp"
+#include "app/shell/section_export.hpp"
+#include "core/graphics/level_scale.hpp"
+#include "core/util/text.hpp"
+#include "render/picture_file.hpp"
+#include "settings/settings_file.hpp"
+
+namespace telvor::app {
+
+namespace {
+
+QString formatValue(int extra, double v) { return QString::fromStdString(trimmed(formatNumber(extra, true, v))); }
+
+std::optional<double> parseValue(QString text) {
+    bool ok = false;
+    const double v = text.trimmed().replace(',', '.').toDouble(&ok);
+    if (!ok || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+constexpr int BoundaryPixels = 3;  // a boundary is hovered closer than this
+
+}  // namespace
+
+TModelSection::TModelSection(Session& session, int parameter, int layout, QWidget* parent)
+    : QWidget(parent), session_(session), layoutNumber_(layout), prompts_(dialogPrompts(this)) {
+    request_.parameter = parameter == 1 ? 1 : 0;
+    session_.addObserver(this);
+    setMinimumSize(480, 240);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    LoadOptions();
+    buildMenu();
+}
+
+TModelSection::~TModelSection() {
+    SaveOptions();
+    session_.removeObserver(this);
+}
+
+QString TModelSection::optionsGroup() const {
+    return QStringLiteral("PS%1%2").arg(layoutNumber_).arg(request_.parameter);
+}
+
+void TModelSection::SaveOptions() const {
+    QSettings ini(settingsFilePath(), QSettings::IniFormat);
+    ini.beginGroup(optionsGroup());
+    ini.setValue("pal", QString::fromStdString(request_.pal.toText()));
+    ini.setValue("Numlevels", request_.levels);
+    ini.setValue("DrawLabels", request_.labels);
+    ini.setValue("CBVisible", request_.colourBar);
+    ini.setValue("drawborder", request_.border);
+    ini.endGroup();
+}
+
+void TModelSection::LoadOptions() {
+    QSettings ini(settingsFilePath(), QSettings::IniFormat);
+    ini.beginGroup(optionsGroup());
+    request_.pal.fromText(ini.value("pal", QString::fromStdString(request_.pal.toText())).toString().toStdString());
+    bool ok = false;
+    const int levels = ini.value("Numlevels", request_.levels).toInt(&ok);
+    if (ok && levels >= 2 && levels <= 50) request_.levels = levels;
+    request_.labels = ini.value("DrawLabels", request_.labels).toBool();
+    request_.colourBar = ini.value("CBVisible", request_.colourBar).toBool();
+    request_.border = ini.value("drawborder", request_.border).toBool();
+    ini.endGroup();
+}
+
+// --- Menu -------------------------------------------------------------------------------
+
+void TModelSection::buildMenu() {
+    menu_ = new QMenu(this);
+    auto item = [this](const QString& caption, auto apply) {
+        QAction* a = menu_->addAction(caption);
+        connect(a, &QAction::triggered, this, apply);
+        return a;
+    };
+    auto toggle = [this](const QString& caption, auto apply) {
+        QAction* a = menu_->addAction(caption);
+        a->setCheckable(true);
+        connect(a, &QAction::triggered, this, [apply](bool on) { apply(on); });
+        return a;
+    };
+    toggle(tr("Log data scale"), [this](bool on) { setLogScale(on); });
+    menu_->addSeparator();
+    toggle(tr("Display labels"), [this](bool on) {
+        request_.labels = on;
+        invalidate();
+    });
+    toggle(tr("Display ColorBar"), [this](bool on) {
+        request_.colourBar = on;
+        invalidate();
+    });
+    menu_->addSeparator();
+    menu_->addAction(tr("Setup"))->setEnabled(false);  // the plot setup dialog is not built yet
+    item(tr("Print preview"), [this] { printPreview(); });
+    item(tr("Refresh section"), [this] { refreshSection(); });
+    item(tr("Save picture"), [this] { askSavePicture(); });
+    menu_->addAction(tr("Output settings"))->setEnabled(false);  // picture settings dialog not built yet
+    menu_->addSeparator();
+    const QString modes[] = {tr("Layered section"), tr("Layered section[topo]"), tr("Contour section"),
+                             tr("Smooth section")};
+    for (int m = 0; m < 4; ++m) toggle(modes[m], [this, m](bool) { setDrawMode(m); })->setData(QStringLiteral("mode%1").arg(m));
+    menu_->addSeparator();
+    item(tr("Carotage data"), [this] { askCarotage(); });
+    menu_->addSeparator();
+    item(tr("Increase bottom"), [this] { scaleBottom(1.1); });
+    item(tr("Decrease bottom"), [this] { scaleBottom(1 / 1.1); });
+    item(tr("Set bottom"), [this] {
+        const std::optional<QString> answer =
+            prompts_.askText(tr("New bottom depth"), tr("Set new"), formatValue(1, MaxDepth()));
+        if (answer) setBottom(*answer);
+    });
+    menu_->addSeparator();
+    const QString params[] = {tr("Resistivity display"), tr("Permebility display")};
+    for (int p = 0; p < 2; ++p)
+        toggle(params[p], [this, p](bool) { setParameter(p); })->setData(QStringLiteral("param%1").arg(p));
+    connect(menu_, &QMenu::aboutToShow, this, [this] { updateMenuMarks(); });
+    updateMenuMarks();
+}
+
+QAction* TModelSection::menuAction(const QString& caption) const {
+    for (QAction* a : menu_->actions())
+        if (a->text() == caption) return a;
+    return nullptr;
+}
+
+void TModelSection::updateMenuMarks() {
+    menuAction(tr("Log data scale"))->setChecked(logScale_);
+    menuAction(tr("Display labels"))->setChecked(request_.labels);
+    menuAction(tr("Display ColorBar"))->setChecked(request_.colourBar);
+    const auto& stations = session_.profile().stations;
+    for (QAction* a : menu_->actions()) {
+        const QString tag = a->data().toString();
+        if (tag.startsWith("mode")) a->setChecked(tag.mid(4).toInt() == request_.mode);
+        if (tag.startsWith("param")) {
+            const int p = tag.mid(5).toInt();
+            a->setChecked(p == request_.parameter);
+            a->setVisible(std::any_of(stations.begin(), stations.end(), [p](const StationData& s) {
+                return s.paramPresent[static_cast<std::size_t>(p)];
+            }));
+        }
+    }
+}
+
+void TModelSection::openMenu(QPoint at) {
+    updateMenuMarks();
+    menu_->popup(mapToGlobal(at));
+}
+
+// --- Operations ---------------------------------------------------------------------------
+
+bool TModelSection::setLogScale(bool on) {
+    ensurePicture();
+    if (on && !(columns_.HasSection && columns_.ScaleMin > 0)) {
+        request_.scale.forceLog = false;
+        request_.scale.forceLinear = true;
+        invalidate();
+        return false;
+    }
+    request_.scale.forceLog = on;
+    request_.scale.forceLinear = !on;
+    invalidate();
+    return true;
+}
+
+void TModelSection::setDrawMode(int mode) {
+    request_.mode = std::clamp(mode, 0, 3);
+    invalidate();
+}
+
+void TModelSection::setParameter(int parameter) {
+    parameter = parameter == 1 ? 1 : 0;
+    if (parameter == request_.parameter) return;
+    SaveOptions();
+    request_.parameter = parameter;
+    request_.scale = {};
+    LoadOptions();
+    refreshSection();
+}
+
+bool TModelSection::setBottom(const QString& answer) {
+    const std::optional<double> v = parseValue(answer);
+    if (!v || *v < 0 || *v > 100000 || *v <= MinDepth()) return false;
+    request_.maxDepth = *v;
+    invalidate();
+    return true;
+}
+
+void TModelSection::scaleBottom(double factor) {
+    ensurePicture();
+    request_.maxDepth = MaxDepth() * factor;
+    invalidate();
+}
+
+void TModelSection::refreshSection() {
+    request_.minDepth.reset();
+    request_.maxDepth.reset();
+    invalidate();
+}
+
+void TModelSection::profileReplaced() {
+    request_.wells.clear();
+    refreshSection();
+}
+
+IoResult TModelSection::savePictureAs(const QString& fileName) {
+    if (const IoResult r = checkWritableTarget(fileName); !r) return r;
+    return render::savePicture(fileName.toStdString(), size(),
+                               [this](QPainter& p, const QRectF& area) { paintSection(p, area); });
+}
+
+IoResult TModelSection::SaveSection(const QString& stem) {
+    for (const char* ext : {".svg", ".sec"})
+        if (const IoResult r = checkWritableTarget(stem + ext); !r) return r;
+    return exportModelSection(stem, session_.profile(), request_, size());
+}
+
+IoResult TModelSection::loadCarotage(const QString& listFile) {
+    std::vector<carotagedata> wells;
+    const IoResult r = LoadCarotage(listFile.toStdString(), wells);
+    if (!r) return r;
+    request_.wells = std::move(wells);
+    invalidate();
+    return r;
+}
+
+void TModelSection::askSavePicture() {
+    const QString name = prompts_.askSaveName(
+        tr("Save picture"), tr("SVG pictures (*.svg);;PNG images (*.png);;Bitmaps (*.bmp)"));
+    if (name.isEmpty()) return;
+    const IoResult r = savePictureAs(withSuffix(name, ".svg", {"svg", "png", "bmp"}));
+    if (!r) prompts_.warn(tr("The picture was not saved"), QString::fromStdString(r.reason));
+}
+
+void TModelSection::askCarotage() {
+    const QString name = prompts_.askOpenName(tr("Carotage data"), tr("Carotage data [*.crt] (*.crt)"));
+    if (name.isEmpty()) return;
+    const IoResult r = loadCarotage(name);
+    if (!r) prompts_.warn(tr("The well list was not read"), QString::fromStdString(r.reason));
+}
+
+void TModelSection::printPreview() {
+    QPrinter printer;
+    printer.setPageOrientation(QPageLayout::Landscape);
+    QPrintPreviewDialog dialog(&printer, this);
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* pr) {
+        QPainter p(pr);
+        const QRectF page = pr->pageLayout().paintRectPixels(pr->resolution());
+        const double s = std::min(page.width() / width(), page.height() / height());
+        p.scale(s, s);
+        paintSection(p, QRectF(0, 0, width(), height()));
+    });
+    dialog.exec();
+}
+
+// --- Drawing -------------------------------------------------------------------------------
+
+void TModelSection::paintSection(QPainter& p, const QRectF& area) {
+    request_.currentStation = session_.currentStation();
+    render::paintModelSection(p, area, session_.profile(), request_);
+}
+
+void TModelSection::invalidate() {
+    pictureValid_ = false;
+    update();
+}
+
+void TModelSection::ensurePicture() {
+    if (pictureValid_ && picture_.size() == size()) return;
+    picture_ = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    picture_.fill(Qt::white);
+    {
+        QPainter p(&picture_);
+        p.setRenderHint(QPainter::Antialiasing);
+        paintSection(p, QRectF(rect()));
+    }
+    plot_ = render::sectionPlotRect(QRectF(rect()));
+    columns_ = ModelSection{};
+    columns_.Parameter = request_.parameter;
+    columns_.SetStations(session_.profile());
+    logScale_ = request_.shownLog;
+    // The depth range stays while models change, so a drag never moves the axes.
+    if (columns_.HasSection && !request_.minDepth) {
+        request_.minDepth = request_.shown.top;
+        request_.maxDepth = request_.shown.bottom;
+    }
+    pictureValid_ = true;
+    updateMenuMarks();
+}
+
+QPointF TModelSection::pixelOf(double x, double depth) const {
+    const RectF& s = request_.shown;
+    const SectionAxes ax{s.left, s.right, s.top, s.bottom, false, plot_.width(), plot_.height()};
+    return plot_.topLeft() + QPointF(ax.px(x), ax.py(depth));
+}
+
+double TModelSection::depthAt(double pixelY) const {
+    const RectF& s = request_.shown;
+    const SectionAxes ax{s.left, s.right, s.top, s.bottom, false, plot_.width(), plot_.height()};
+    return ax.yAt(pixelY - plot_.top());
+}
+
+QRectF TModelSection::cellRect(int station, int layer) const {
+    const StationData& st = session_.profile().stations[static_cast<std::size_t>(station)];
+    const complex b = columns_.Blocks[static_cast<std::size_t>(station)];
+    const double top = st.depth[static_cast<std::size_t>(layer)];
+    const bool last = layer + 1 >= static_cast<int>(st.depth.size());
+    const double bottom = last ? MaxDepth() : st.depth[static_cast<std::size_t>(layer) + 1];
+    return QRectF(pixelOf(b.re, top), pixelOf(b.im, bottom)).normalized();
+}
+
+TModelSection::Cell TModelSection::cellAt(QPointF at) const {
+    Cell c;
+    if (!columns_.HasSection || !plot_.contains(at)) return c;
+    const RectF& s = request_.shown;
+    const double x = s.left + (at.x() - plot_.left()) / plot_.width() * (s.right - s.left);
+    const double d = depthAt(at.y());
+    const auto& stations = session_.profile().stations;
+    for (std::size_t i = 0; i < columns_.Blocks.size() && i < stations.size(); ++i) {
+        const complex b = columns_.Blocks[i];
+        if (b.re > b.im || x < b.re || x > b.im) continue;
+        const arofdouble& depth = stations[i].depth;
+        const int n = static_cast<int>(depth.size());
+        if (n == 0 || d < depth[0]) return c;
+        int layer = n - 1;  // below the last boundary: the half-space
+        for (int k = 0; k + 1 < n; ++k)
+            if (d >= depth[static_cast<std::size_t>(k)] && d <= depth[static_cast<std::size_t>(k) + 1]) {
+                layer = k;
+                break;
+            }
+        c.station = static_cast<int>(i);
+        c.layer = layer;
+        // The hovered boundary: the layer's nearer edge within a few pixels
+        // (the model top itself cannot be dragged).
+        auto near = [&](int k) {
+            return k >= 1 && k < n && std::abs(pixelOf(x, depth[static_cast<std::size_t>(k)]).y() - at.y()) < BoundaryPixels;
+        };
+        const int above = layer, below = layer + 1;
+        const bool a = near(above), w = near(below);
+        if (a && w)
+            c.boundary = std::abs(pixelOf(x, depth[static_cast<std::size_t>(above)]).y() - at.y()) <=
+                                 std::abs(pixelOf(x, depth[static_cast<std::size_t>(below)]).y() - at.y())
+                             ? above
+                             : below;
+        else if (a)
+            c.boundary = above;
+        else if (w)
+            c.boundary = below;
+        return c;
+    }
+    return c;
+}
+
+void TModelSection::paintEvent(QPaintEvent*) {
+    ensurePicture();
+    QPainter p(this);
+    p.drawImage(0, 0, picture_);
+    if (hoverStation_ >= 0 && hoverLayer_ >= 0 && hoverStation_ < session_.stationCount() &&
+        hoverLayer_ < static_cast<int>(session_.profile().stations[static_cast<std::size_t>(hoverStation_)].depth.size()) &&
+        request_.mode <= 1) {
+        // Framed so it shows on any fill colour.
+        const QRectF r = cellRect(hoverStation_, hoverLayer_).intersected(plot_).adjusted(0.5, 0.5, -0.5, -0.5);
+        p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        p.setPen(QPen(Qt::white, 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(r);
+    }
+}
+
+// --- Mouse ----------------------------------------------------------------------------------
+
+void TModelSection::dragTo(QPointF at, ChangeSource source) {
+    const StationData& st = session_.profile().stations[static_cast<std::size_t>(dragStation_)];
+    const double d = depthAt(at.y());
+    const int row = request_.parameter;
+    if (dragMode_ == 3) {
+        arofdouble depths = st.depth;
+        depths[static_cast<std::size_t>(dragBoundary_)] = d;
+        session_.ApplyLayerChange(dragStation_, row, EditMode::WChangeDepth, depths, dragBoundary_, source);
+    } else {
+        const int layer = dragBoundary_ - 1;
+        arofdouble thick = st.thick;
+        thick[static_cast<std::size_t>(layer)] = d - st.depth[static_cast<std::size_t>(layer)];
+        session_.ApplyLayerChange(dragStation_, row, EditMode::WChangeThickness, thick, layer, source);
+    }
+}
+
+void TModelSection::mouseMoveEvent(QMouseEvent* event) {
+    ensurePicture();
+    const QPointF at = event->position();
+    if (plot_.contains(at)) mouseRegion_ = 0;
+    else if (at.x() < plot_.left()) mouseRegion_ = 1;
+    else if (at.x() > plot_.right()) mouseRegion_ = 2;
+    else if (at.y() < plot_.top()) mouseRegion_ = 3;
+    else if (at.y() > plot_.bottom()) mouseRegion_ = 4;
+    if (dragMode_ != 0 && session_.hasStation(dragStation_)) {
+        dragMoved_ = true;
+        dragTo(at, ChangeSource::Drag);
+    }
+    if (columns_.HasSection) {
+        const RectF& s = request_.shown;
+        const double x = s.left + (at.x() - plot_.left()) / plot_.width() * (s.right - s.left);
+        cursorText_ = formatValue(1, x) + " " + formatValue(1, depthAt(at.y()));
+        const Cell c = dragMode_ != 0 ? Cell{dragStation_, hoverLayer_, dragBoundary_} : cellAt(at);
+        if (c.station >= 0)
+            cursorText_ += QStringLiteral(" station %1 layer %2").arg(c.station + 1).arg(c.layer + 1);
+        const bool moved = c.station != hoverStation_ || c.layer != hoverLayer_;
+        hoverStation_ = c.station;
+        hoverLayer_ = c.layer;
+        hoverBoundary_ = c.boundary;
+        setCursor(hoverBoundary_ >= 1 && request_.mode <= 1 ? Qt::SizeVerCursor : Qt::ArrowCursor);
+        if (moved) update();
+        emit cursorTextChanged(cursorText_);
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void TModelSection::mousePressEvent(QMouseEvent* event) {
+    ensurePicture();
+    if (event->modifiers() & Qt::ShiftModifier) return;
+    const QPointF at = event->position();
+    if (!columns_.HasSection) return;
+    if (plot_.contains(at)) {
+        const Cell c = cellAt(at);
+        if (c.station >= 0 && c.station != session_.currentStation()) session_.SelectStation(c.station);
+        if (c.station >= 0 && c.boundary >= 1 &&
+            (event->button() == Qt::LeftButton || event->button() == Qt::RightButton)) {
+            dragMode_ = event->button() == Qt::LeftButton ? 3 : 2;
+            dragStation_ = c.station;
+            dragBoundary_ = c.boundary;
+            hoverLayer_ = c.layer;
+            dragMoved_ = false;
+        }
+    } else if (event->button() == Qt::RightButton && at.x() < plot_.left()) {
+        // The left margin's thirds: lower deepens the section, upper makes it shallower.
+        const double f = (at.y() - plot_.top()) / plot_.height();
+        if (f > 2.0 / 3.0) scaleBottom(1.1);
+        else if (f < 1.0 / 3.0) scaleBottom(1 / 1.1);
+    }
+}
+
+void TModelSection::mouseReleaseEvent(QMouseEvent* event) {
+    if (dragMode_ != 0) {
+        if (dragMoved_ && session_.hasStation(dragStation_)) dragTo(event->position(), ChangeSource::DragRelease);
+        else if (session_.dragInProgress()) session_.finishDrag();
+        dragMode_ = 0;
+        dragStation_ = dragBoundary_ = -1;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void TModelSection::editValue(int station, int layer) {
+    const int param = request_.parameter;
+    const arofdouble& values = session_.profile().stations[static_cast<std::size_t>(station)].params[static_cast<std::size_t>(param)];
+    const std::optional<QString> answer =
+        prompts_.askText(tr("Parameter value"), tr("Enter new"), formatValue(1, values[static_cast<std::size_t>(layer)]));
+    if (!answer) return;
+    const std::optional<double> v = parseValue(*answer);
+    const ScaleRange range = ParameterRange[param];
+    if (!v || !range.holds(*v)) return;  // refused edits are silent
+    arofdouble changed = values;
+    changed[static_cast<std::size_t>(layer)] = *v;
+    session_.ApplyLayerChange(station, param, EditMode::WChangeParam, changed, layer, ChangeSource::Typed);
+}
+
+void TModelSection::mouseDoubleClickEvent(QMouseEvent* event) {
+    ensurePicture();
+    mouseMoveEvent(event);
+    if (mouseRegion_ != 0) {
+        openMenu(event->position().toPoint());
+        return;
+    }
+    if (dragMode_ != 0 || !columns_.HasSection) return;
+    if (request_.mode >= 2) {
+        invalidate();  // the interpolated modes draw again
+        return;
+    }
+    const Cell c = cellAt(event->position());
+    if (c.station >= 0 && c.layer >= 0) editValue(c.station, c.layer);
+}
+
+void TModelSection::keyPressEvent(QKeyEvent* event) {
+    const std::optional<SessionKey> key = sessionKeyOf(*event);
+    if (key && session_.HandleKey(*key)) return;
+    QWidget::keyPressEvent(event);
+}
+
+}  // namespace telvor::app

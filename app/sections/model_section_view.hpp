@@ -1,0 +1,121 @@
+#pragma once
+// The model section of one layer parameter as a view and an editor: the
+// picture comes from render/ (kept in an image and redrawn only when the
+// models or options change), the view adds the hover highlight, the cursor
+// text, value entry, boundary drags through the session's change path, the
+// popup menu and the well logs.
+
+#include <QImage>
+#include <QWidget>
+
+#include "app/sections/section_prompts.hpp"
+#include "core/graphics/model_section.hpp"
+#include "core/session/session.hpp"
+#include "core/session/session_observer.hpp"
+#include "render/section_pictures.hpp"
+
+class QMenu;
+class QAction;
+
+namespace telvor::app {
+
+class TModelSection : public QWidget, public SessionObserver {
+    Q_OBJECT
+public:
+    TModelSection(Session& session, int parameter, int layout, QWidget* parent = nullptr);
+    ~TModelSection() override;
+
+    int Parameter() const { return request_.parameter; }
+    int DrawMode() const { return request_.mode; }
+    const render::ModelSectionRequest& request() const { return request_; }
+    render::ModelSectionRequest& request() { return request_; }
+    const QString& CursorText() const { return cursorText_; }
+    int MouseRegion() const { return mouseRegion_; }
+    int HoverStation() const { return hoverStation_; }
+    int HoverLayer() const { return hoverLayer_; }
+    int HoverBoundary() const { return hoverBoundary_; }
+    // The depth range shown: top and bottom.
+    double MinDepth() const { return request_.shown.top; }
+    double MaxDepth() const { return request_.shown.bottom; }
+    bool LogScale() const { return logScale_; }
+
+    QMenu* menu() const { return menu_; }
+    QAction* menuAction(const QString& caption) const;
+    void setPrompts(SectionPrompts prompts) { prompts_ = std::move(prompts); }
+
+    // Pixel of a (position, depth) point in the view; valid after a paint.
+    QPointF pixelOf(double x, double depth) const;
+
+    // Menu items as operations.
+    bool setLogScale(bool on);
+    void setDrawMode(int mode);
+    void setParameter(int parameter);
+    bool setBottom(const QString& answer);  // false when refused
+    void scaleBottom(double factor);
+    void refreshSection();
+    IoResult savePictureAs(const QString& fileName);
+    IoResult SaveSection(const QString& stem);
+    IoResult loadCarotage(const QString& listFile);
+
+    void paintSection(QPainter& p, const QRectF& area);
+
+    void SaveOptions() const;
+    void LoadOptions();
+
+    void stationModelChanged(const StationRefresh&) override { invalidate(); }
+    void layerChanged(const LayerChange&) override { invalidate(); }
+    void currentStationChanged(int, int) override { invalidate(); }
+    void profileReplaced() override;
+
+signals:
+    void cursorTextChanged(const QString& text);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override { invalidate(); }
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    struct Cell {
+        int station = -1;
+        int layer = -1;
+        int boundary = -1;  // hovered boundary, the top of its layer's index
+    };
+    void buildMenu();
+    void updateMenuMarks();
+    void openMenu(QPoint at);
+    void invalidate();
+    void ensurePicture();
+    Cell cellAt(QPointF at) const;
+    QRectF cellRect(int station, int layer) const;
+    double depthAt(double pixelY) const;
+    void dragTo(QPointF at, ChangeSource source);
+    void editValue(int station, int layer);
+    QString optionsGroup() const;
+    void askSavePicture();
+    void askCarotage();
+    void printPreview();
+
+    Session& session_;
+    int layoutNumber_;
+    render::ModelSectionRequest request_;
+    ModelSection columns_;  // columns and scale of the last paint, for the mouse
+    bool logScale_ = false;
+    QRectF plot_;
+    QImage picture_;
+    bool pictureValid_ = false;
+    SectionPrompts prompts_;
+    QMenu* menu_ = nullptr;
+    QString cursorText_;
+    int mouseRegion_ = 0;
+    int hoverStation_ = -1, hoverLayer_ = -1, hoverBoundary_ = -1;
+    int dragMode_ = 0;  // 0 none, 2 thickness, 3 depth
+    int dragStation_ = -1, dragBoundary_ = -1;
+    bool dragMoved_ = false;
+};
+
+}  // namespace telvor::app

@@ -1,0 +1,319 @@
+#include "app/sections/pseudo_section_view.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QSettings>
+
+#include "app/plots/plot_keys.hpp"
+#include "core/graphics/pseudo_section.hpp"
+#include "core/util/text.hpp"
+#include "render/picture_file.hpp"
+#include "settings/settings_file.hpp"
+
+namespace telvor::app {
+
+namespace {
+
+QString kindName(const ProfileData& profile, int kind) {
+    if (kind == 0) return QObject::tr("Apparent resistivity");
+    return QString::fromStdString(profile.labels().longNames[static_cast<std::size_t>(kind)]);
+}
+
+bool kindPresent(const ProfileData& profile, int kind) {
+    return std::any_of(profile.stations.begin(), profile.stations.end(),
+                       [kind](const StationData& s) { return s.dataPresent[static_cast<std::size_t>(kind)]; });
+}
+
+QString formatValue(double v) { return QString::fromStdString(trimmed(formatNumber(2, true, v))); }
+
+}  // namespace
+
+TPseudoSection::TPseudoSection(Session& session, int kind, int layout, QWidget* parent)
+    : QWidget(parent), session_(session), layoutNumber_(layout), prompts_(dialogPrompts(this)) {
+    request_.kind = std::clamp(kind, 0, DataKindCount - 1);
+    session_.addObserver(this);
+    setMinimumSize(480, 240);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    LoadOptions();
+    buildMenu();
+}
+
+TPseudoSection::~TPseudoSection() {
+    SaveOptions();
+    session_.removeObserver(this);
+}
+
+QString TPseudoSection::optionsGroup() const { return QStringLiteral("PS%1%2").arg(layoutNumber_).arg(request_.kind); }
+
+void TPseudoSection::SaveOptions() const {
+    QSettings ini(settingsFilePath(), QSettings::IniFormat);
+    ini.beginGroup(optionsGroup());
+    ini.setValue("pal", QString::fromStdString(request_.pal.toText()));
+    ini.setValue("ipal", QString::fromStdString(request_.ipal.toText()));
+    ini.setValue("Numlevels", request_.levels);
+    ini.setValue("drawgrid", request_.dataPoints);
+    ini.setValue("CBVisible", request_.colourBar);
+    ini.setValue("LinesVisible", request_.isolines);
+    ini.endGroup();
+}
+
+void TPseudoSection::LoadOptions() {
+    QSettings ini(settingsFilePath(), QSettings::IniFormat);
+    ini.beginGroup(optionsGroup());
+    // A palette text that is not four colours leaves the palette as it is.
+    request_.pal.fromText(ini.value("pal", QString::fromStdString(request_.pal.toText())).toString().toStdString());
+    request_.ipal.fromText(ini.value("ipal", QString::fromStdString(request_.ipal.toText())).toString().toStdString());
+    bool ok = false;
+    const int levels = ini.value("Numlevels", request_.levels).toInt(&ok);
+    if (ok && levels >= 2 && levels <= 50) request_.levels = levels;
+    request_.dataPoints = ini.value("drawgrid", request_.dataPoints).toBool();
+    request_.colourBar = ini.value("CBVisible", request_.colourBar).toBool();
+    request_.isolines = ini.value("LinesVisible", request_.isolines).toBool();
+    ini.endGroup();
+}
+
+// --- Menu -------------------------------------------------------------------------------
+
+void TPseudoSection::buildMenu() {
+    menu_ = new QMenu(this);
+    QAction* setup = menu_->addAction(tr("Setup"));
+    setup->setEnabled(false);  // the plot setup dialog is not built yet
+    connect(menu_->addAction(tr("Print preview")), &QAction::triggered, this, [this] { printPreview(); });
+    auto toggle = [this](const QString& caption, auto apply) {
+        QAction* a = menu_->addAction(caption);
+        a->setCheckable(true);
+        connect(a, &QAction::triggered, this, [a, apply](bool on) { apply(on); });
+        return a;
+    };
+    toggle(tr("Log data scale"), [this](bool on) { setLogScale(on); });
+    toggle(tr("Smooth image"), [this](bool on) { setSmoothImage(on); });
+    toggle(tr("Display labels"), [this](bool on) { setDataPoints(on); });
+    toggle(tr("Display ColorBar"), [this](bool on) { setColourBarVisible(on); });
+    connect(menu_->addAction(tr("Save XYZ file")), &QAction::triggered, this, [this] { askSaveXyz(); });
+    connect(menu_->addAction(tr("Save picture")), &QAction::triggered, this, [this] { askSavePicture(); });
+    menu_->addSeparator();
+    for (int k = 0; k < DataKindCount; ++k) {
+        QAction* a = menu_->addAction(QString());
+        a->setCheckable(true);
+        a->setData(k);
+        connect(a, &QAction::triggered, this, [this, k] { setKind(k); });
+    }
+    connect(menu_, &QMenu::aboutToShow, this, [this] { updateMenuMarks(); });
+    updateMenuMarks();
+}
+
+QAction* TPseudoSection::menuAction(const QString& caption) const {
+    for (QAction* a : menu_->actions())
+        if (a->text() == caption) return a;
+    return nullptr;
+}
+
+void TPseudoSection::updateMenuMarks() {
+    const ProfileData& profile = session_.profile();
+    menuAction(tr("Log data scale"))->setChecked(LogScale());
+    menuAction(tr("Smooth image"))->setChecked(request_.smooth);
+    menuAction(tr("Display labels"))->setChecked(request_.dataPoints);
+    menuAction(tr("Display ColorBar"))->setChecked(request_.colourBar);
+    for (QAction* a : menu_->actions()) {
+        if (!a->data().isValid()) continue;
+        const int k = a->data().toInt();
+        a->setText(kindName(profile, k) + tr(" display"));
+        a->setVisible(kindPresent(profile, k));
+        a->setChecked(k == request_.kind);
+    }
+}
+
+void TPseudoSection::openMenu(QPoint at) {
+    updateMenuMarks();
+    menu_->popup(mapToGlobal(at));
+}
+
+bool TPseudoSection::setLogScale(bool on) {
+    if (on) {
+        // A logarithmic scale needs a positive range: the scale drawn and every value.
+        double dataMin = 1e300;
+        for (int i = 1; i < layout_.engine.PointCount; ++i)
+            dataMin = std::min(dataMin, layout_.engine.Vertices[static_cast<std::size_t>(i)].z);
+        const bool positive = layout_.filled && layout_.scaleMin > 0 && dataMin > 0;
+        if (!positive) {
+            request_.scale.forceLog = false;
+            request_.scale.forceLinear = true;
+            update();
+            return false;
+        }
+    }
+    request_.scale.forceLog = on;
+    request_.scale.forceLinear = !on;
+    update();
+    return true;
+}
+
+void TPseudoSection::setSmoothImage(bool on) {
+    request_.smooth = on;
+    update();
+}
+
+void TPseudoSection::setDataPoints(bool on) {
+    request_.dataPoints = on;
+    update();
+}
+
+void TPseudoSection::setColourBarVisible(bool on) {
+    request_.colourBar = on;
+    update();
+}
+
+void TPseudoSection::setKind(int kind) {
+    if (kind < 0 || kind >= DataKindCount || kind == request_.kind) return;
+    SaveOptions();
+    request_.kind = kind;
+    // Another kind forgets the scale chosen for the last one.
+    request_.scale = {};
+    LoadOptions();
+    update();
+}
+
+// --- Exports ------------------------------------------------------------------------------
+
+IoResult TPseudoSection::saveXyz(const QString& fileName) {
+    if (const IoResult r = checkWritableTarget(fileName); !r) return r;
+    if (!layout_.filled) return IoResult::failure("the pseudo-section shows no points to save");
+    return writeXyzFile(fileName.toStdString(), layout_.engine, request_.kind);
+}
+
+IoResult TPseudoSection::savePictureAs(const QString& fileName) {
+    if (const IoResult r = checkWritableTarget(fileName); !r) return r;
+    return render::savePicture(fileName.toStdString(), size(),
+                               [this](QPainter& p, const QRectF& area) { paintSection(p, area); });
+}
+
+void TPseudoSection::askSaveXyz() {
+    const QString name = prompts_.askSaveName(tr("Save XYZ file"), tr("Data XYZ files [*.dat] (*.dat)"));
+    if (name.isEmpty()) return;
+    const IoResult r = saveXyz(withSuffix(name, ".dat"));
+    if (!r) prompts_.warn(tr("The XYZ file was not saved"), QString::fromStdString(r.reason));
+}
+
+void TPseudoSection::askSavePicture() {
+    const QString name = prompts_.askSaveName(
+        tr("Save picture"), tr("SVG pictures (*.svg);;PNG images (*.png);;Bitmaps (*.bmp)"));
+    if (name.isEmpty()) return;
+    const IoResult r = savePictureAs(withSuffix(name, ".svg", {"svg", "png", "bmp"}));
+    if (!r) prompts_.warn(tr("The picture was not saved"), QString::fromStdString(r.reason));
+}
+
+void TPseudoSection::printPreview() {
+    QPrinter printer;
+    printer.setPageOrientation(QPageLayout::Landscape);
+    QPrintPreviewDialog dialog(&printer, this);
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* pr) {
+        QPainter p(pr);
+        const QRectF page = pr->pageLayout().paintRectPixels(pr->resolution());
+        // The picture at the view's proportions, scaled to the page.
+        const double s = std::min(page.width() / width(), page.height() / height());
+        p.scale(s, s);
+        paintSection(p, QRectF(0, 0, width(), height()));
+    });
+    dialog.exec();
+}
+
+// --- Drawing and mouse -----------------------------------------------------------------
+
+void TPseudoSection::paintSection(QPainter& p, const QRectF& area) {
+    request_.currentStation = session_.currentStation();
+    render::paintPseudoSection(p, area, session_.profile(), request_, &layout_);
+}
+
+void TPseudoSection::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(rect(), Qt::white);
+    paintSection(p, QRectF(rect()));
+    updateMenuMarks();  // a refused log scale shows unticked at once
+}
+
+int TPseudoSection::stationAt(QPointF at) const {
+    if (!layout_.filled) return -1;
+    const QRectF& plot = layout_.plot;
+    // Markers and their names stand above the plot's top edge.
+    if (at.y() <= plot.top() + 2 && at.y() >= plot.top() - 60) {
+        for (std::size_t i = 0; i < layout_.markPixels.size(); ++i)
+            if (std::abs(plot.left() + layout_.markPixels[i] - at.x()) <= 5) return layout_.markStations[i];
+    }
+    const ContourEngine& e = layout_.engine;
+    for (int i = 1; i < e.PointCount; ++i) {
+        const dVertex3d& d = e.Vertices[static_cast<std::size_t>(i)];
+        const QPointF px = plot.topLeft() + QPointF(layout_.axes.px(d.RawX), layout_.axes.py(d.RawY));
+        if (std::abs(px.x() - at.x()) <= 3.5 && std::abs(px.y() - at.y()) <= 3.5) {
+            // The first station at the point's position.
+            const auto& st = session_.profile().stations;
+            for (std::size_t s = 0; s < st.size(); ++s)
+                if (st[s].x == d.RawX) return static_cast<int>(s);
+        }
+    }
+    return -1;
+}
+
+void TPseudoSection::mouseMoveEvent(QMouseEvent* event) {
+    const QPointF at = event->position();
+    const QRectF plot = layout_.filled ? layout_.plot : render::sectionPlotRect(QRectF(rect()));
+    if (plot.contains(at)) mouseRegion_ = 0;
+    else if (at.x() < plot.left()) mouseRegion_ = 1;
+    else if (at.x() > plot.right()) mouseRegion_ = 2;
+    else if (at.y() < plot.top()) mouseRegion_ = 3;
+    else if (at.y() > plot.bottom()) mouseRegion_ = 4;
+    if (layout_.filled) {
+        const double x = layout_.axes.xAt(at.x() - plot.left());
+        const double y = layout_.axes.yAt(at.y() - plot.top());
+        cursorText_ = formatValue(x) + " " + formatValue(y);
+        setCursor(stationAt(at) >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        emit cursorTextChanged(cursorText_);
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void TPseudoSection::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        const int s = stationAt(event->position());
+        if (s >= 0) session_.SelectStation(s);
+    } else if (event->button() == Qt::RightButton) {
+        rightDown_ = true;
+        rightPress_ = event->position().toPoint();
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void TPseudoSection::mouseReleaseEvent(QMouseEvent* event) {
+    // A right click that is not a drag opens the menu, as on most desktops.
+    if (event->button() == Qt::RightButton && rightDown_) {
+        rightDown_ = false;
+        if ((event->position().toPoint() - rightPress_).manhattanLength() < QApplication::startDragDistance())
+            openMenu(event->position().toPoint());
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void TPseudoSection::mouseDoubleClickEvent(QMouseEvent* event) {
+    // Over the image nothing happens; beside it the menu opens.
+    mouseMoveEvent(event);
+    if (mouseRegion_ != 0) openMenu(event->position().toPoint());
+}
+
+void TPseudoSection::keyPressEvent(QKeyEvent* event) {
+    const std::optional<SessionKey> key = sessionKeyOf(*event);
+    if (key && session_.HandleKey(*key)) return;
+    QWidget::keyPressEvent(event);
+}
+
+}  // namespace telvor::app

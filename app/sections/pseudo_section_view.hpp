@@ -1,0 +1,92 @@
+#pragma once
+// The pseudo-section of one data kind as a view of the open profile: the
+// picture comes from render/, the view adds the mouse (cursor text, station
+// selection by marker or data point), the popup menu and its options.
+
+#include <QPointer>
+#include <QWidget>
+
+#include "app/sections/section_prompts.hpp"
+#include "core/session/session.hpp"
+#include "core/session/session_observer.hpp"
+#include "render/section_pictures.hpp"
+
+class QMenu;
+class QAction;
+
+namespace telvor::app {
+
+class TPseudoSection : public QWidget, public SessionObserver {
+    Q_OBJECT
+public:
+    // `layout` names the window layout whose options the view keeps.
+    TPseudoSection(Session& session, int kind, int layout, QWidget* parent = nullptr);
+    ~TPseudoSection() override;
+
+    int DataKind() const { return request_.kind; }
+    const render::PseudoSectionRequest& request() const { return request_; }
+    // Where the last paint put the plot, the markers and the points.
+    const render::PseudoSectionLayout& placed() const { return layout_; }
+    const QString& CursorText() const { return cursorText_; }
+    // 0 over the image, 1..4 beside it: left, right, above, below.
+    int MouseRegion() const { return mouseRegion_; }
+    bool LogScale() const { return layout_.filled && layout_.logScale; }
+
+    QMenu* menu() const { return menu_; }
+    // The menu item with this caption, or null.
+    QAction* menuAction(const QString& caption) const;
+    void setPrompts(SectionPrompts prompts) { prompts_ = std::move(prompts); }
+
+    // Menu items as operations (the tests and the menu share them).
+    bool setLogScale(bool on);  // false when refused
+    void setSmoothImage(bool on);
+    void setDataPoints(bool on);
+    void setColourBarVisible(bool on);
+    void setKind(int kind);
+    IoResult saveXyz(const QString& fileName);
+    IoResult savePictureAs(const QString& fileName);
+
+    // The whole view as painted, for pictures and previews.
+    void paintSection(QPainter& p, const QRectF& area);
+
+    void SaveOptions() const;
+    void LoadOptions();
+
+    void stationModelChanged(const StationRefresh&) override { update(); }
+    void currentStationChanged(int, int) override { update(); }
+    void profileReplaced() override { update(); }
+
+signals:
+    void cursorTextChanged(const QString& text);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void buildMenu();
+    void updateMenuMarks();
+    void openMenu(QPoint at);
+    int stationAt(QPointF at) const;
+    QString optionsGroup() const;
+    void askSaveXyz();
+    void askSavePicture();
+    void printPreview();
+
+    Session& session_;
+    int layoutNumber_;
+    render::PseudoSectionRequest request_;
+    render::PseudoSectionLayout layout_;
+    SectionPrompts prompts_;
+    QMenu* menu_ = nullptr;
+    QString cursorText_;
+    int mouseRegion_ = 0;
+    QPoint rightPress_;
+    bool rightDown_ = false;
+};
+
+}  // namespace telvor::app

@@ -1,0 +1,430 @@
+// The pseudo-section and model-section views driven with real mouse events:
+// the double-click rule, the menus, station selection, boundary drags and
+// value entry through the change path, the bottom depth, exports and their
+// failures, and options kept per layout and kind.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+#include <QSettings>
+#include <QTest>
+
+#include <cmath>
+#include <fstream>
+
+#include "app/sections/model_section_view.hpp"
+#include "app/sections/pseudo_section_view.hpp"
+#include "app_test_support.hpp"
+#include "core/editing/model_elements.hpp"
+#include "settings/settings_file.hpp"
+#include "support/temp_dir.hpp"
+
+namespace telvor::test {
+namespace {
+
+// Four layers with boundaries at 10, 20 and 60 m; apparent resistivity and
+// one component that changes sign along each sounding.
+StationData sectionStation(const std::string& name, double x) {
+    StationData s;
+    s.name = name;
+    s.x = x;
+    SetLayerCount(s, 4);
+    s.params[0] = {100.0, 10.0, 1000.0, 50.0};
+    s.params[1] = {5.0, 10.0, 15.0, 20.0};
+    s.thick = {10.0, 10.0, 40.0};
+    DepthsFromThicknesses(s);
+    s.paramPresent = {true, true};
+    const int n = 8;
+    for (int kind = 0; kind < 2; ++kind) {
+        const auto k = static_cast<std::size_t>(kind);
+        s.observed[k].assign(1, arofdouble(n));
+        s.calculated[k].assign(1, arofdouble(n));
+        s.weights[k].assign(1, arofdouble(n, 1.0));
+        for (int j = 0; j < n; ++j) {
+            const double v = kind == 0 ? 50.0 + 10.0 * j + x : 0.1 * j - 0.35;
+            s.observed[k][0][static_cast<std::size_t>(j)] = v;
+            s.calculated[k][0][static_cast<std::size_t>(j)] = v;
+        }
+        s.dataPresent[k] = true;
+    }
+    s.pseudoDepth = arofdouble(n, 1.0);
+    s.lastParams = s.params;
+    s.lastThick = s.thick;
+    return s;
+}
+
+ProfileData sectionProfile() {
+    ProfileData p;
+    for (int j = 0; j < 8; ++j) p.periods.push_back(0.01 * std::pow(1.6, j));
+    p.dataPresent = {true, true, false};
+    p.paramPresent = {true, true};
+    for (int i = 0; i < 5; ++i) p.stations.push_back(sectionStation("St" + std::to_string(i + 1), 100.0 * i));
+    return p;
+}
+
+// Prompts that answer from the test and remember what they were asked.
+struct Answers {
+    QString text;  // the input box's answer
+    QString fileName;
+    bool cancel = false;
+    QStringList asked, warned;
+
+    app::SectionPrompts prompts() {
+        app::SectionPrompts p;
+        p.askText = [this](const QString& caption, const QString& prompt, const QString&) -> std::optional<QString> {
+            asked << caption + "|" + prompt;
+            if (cancel) return std::nullopt;
+            return text;
+        };
+        p.askSaveName = [this](const QString&, const QString&) { return fileName; };
+        p.askOpenName = [this](const QString&, const QString&) { return fileName; };
+        p.warn = [this](const QString& title, const QString& why) { warned << title + ": " + why; };
+        return p;
+    }
+};
+
+class SectionViews : public ::testing::Test {
+protected:
+    SectionViews() {
+        application();
+        qputenv(SettingsPathVariable, QByteArray::fromStdString(dir.file("telvor1d.in")));
+        session.setStationComputer([this](ProfileData&, int) { ++recomputes; });
+        session.replaceProfile(sectionProfile());
+    }
+    ~SectionViews() override { qunsetenv(SettingsPathVariable); }
+
+    template <class View>
+    void show(View& v) {
+        v.setPrompts(answers.prompts());
+        v.resize(900, 450);
+        v.show();
+        v.grab();  // paints, so the view knows where things are
+    }
+    const StationData& station(int i) const { return session.profile().stations[static_cast<std::size_t>(i)]; }
+
+    TempDir dir;
+    Session session;
+    Answers answers;
+    int recomputes = 0;
+};
+
+QStringList captions(const QMenu& m) {
+    QStringList out;
+    for (QAction* a : m.actions())
+        if (a->isVisible()) out << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    return out;
+}
+
+// --- Pseudo-section ------------------------------------------------------------------------
+
+TEST_F(SectionViews, PseudoSectionDoubleClickOpensTheMenuOnlyBesideTheImage) {
+    app::TPseudoSection v(session, 0, 1);
+    show(v);
+    const QRectF plot = v.placed().plot;
+    ASSERT_TRUE(v.placed().filled);
+    const struct {
+        QPointF at;
+        int region;
+        bool menu;
+    } cases[] = {
+        {plot.center(), 0, false},
+        {QPointF(plot.left() - 20, plot.center().y()), 1, true},
+        {QPointF(plot.right() + 40, plot.center().y()), 2, true},
+        {QPointF(plot.center().x(), plot.top() - 30), 3, true},
+        {QPointF(plot.center().x(), plot.bottom() + 20), 4, true},
+    };
+    for (const auto& c : cases) {
+        v.menu()->hide();
+        QTest::mouseMove(&v, c.at.toPoint());
+        QTest::mouseDClick(&v, Qt::LeftButton, {}, c.at.toPoint());
+        EXPECT_EQ(v.MouseRegion(), c.region) << c.region;
+        EXPECT_EQ(v.menu()->isVisible(), c.menu) << c.region;
+    }
+    v.menu()->hide();
+}
+
+TEST_F(SectionViews, PseudoSectionMenuInOrderWithItsMarksAndARightClickOpensIt) {
+    app::TPseudoSection v(session, 0, 1);
+    show(v);
+    QTest::mouseClick(&v, Qt::RightButton, {}, v.placed().plot.center().toPoint());
+    ASSERT_TRUE(v.menu()->isVisible());
+    EXPECT_EQ(captions(*v.menu()),
+              QStringList({"Setup", "Print preview", "Log data scale", "Smooth image", "Display labels",
+                           "Display ColorBar", "Save XYZ file", "Save picture", "-", "Apparent resistivity display",
+                           qs(session.profile().labels().longNames[1]) + " display"}));
+    EXPECT_TRUE(v.menuAction("Display ColorBar")->isChecked());
+    EXPECT_TRUE(v.menuAction("Apparent resistivity display")->isChecked());
+    v.menu()->hide();
+}
+
+TEST_F(SectionViews, PseudoSectionLogScaleIsRefusedForARangeWithNonPositiveValues) {
+    const struct {
+        int kind;
+        bool accepted;
+    } cases[] = {{0, true}, {1, false}};
+    for (const auto& c : cases) {
+        app::TPseudoSection v(session, c.kind, 1);
+        show(v);
+        v.setLogScale(false);
+        v.grab();
+        ASSERT_FALSE(v.menuAction("Log data scale")->isChecked());
+        v.menuAction("Log data scale")->trigger();
+        v.grab();
+        EXPECT_EQ(v.LogScale(), c.accepted) << c.kind;
+        v.menu()->popup(QPoint());
+        EXPECT_EQ(v.menuAction("Log data scale")->isChecked(), c.accepted) << c.kind;
+        v.menu()->hide();
+    }
+}
+
+TEST_F(SectionViews, PseudoSectionClickOnAMarkerOrADataPointSelectsItsStation) {
+    app::TPseudoSection v(session, 0, 1);
+    show(v);
+    const auto& l = v.placed();
+    ASSERT_EQ(l.markStations.size(), 5u);
+    for (int i : {3, 1}) {
+        const QPoint marker(static_cast<int>(std::round(l.plot.left() + l.markPixels[static_cast<std::size_t>(i)])),
+                            static_cast<int>(l.plot.top() - 3));
+        QTest::mouseClick(&v, Qt::LeftButton, {}, marker);
+        EXPECT_EQ(session.currentStation(), l.markStations[static_cast<std::size_t>(i)]);
+    }
+    // The deepest point of the last station.
+    const dVertex3d& d = l.engine.Vertices[static_cast<std::size_t>(l.engine.PointCount - 1)];
+    const QPointF px = l.plot.topLeft() + QPointF(l.axes.px(d.RawX), l.axes.py(d.RawY));
+    QTest::mouseClick(&v, Qt::LeftButton, {}, px.toPoint());
+    EXPECT_EQ(session.currentStation(), 4);
+}
+
+TEST_F(SectionViews, PseudoSectionCursorTextGivesPositionAndAbscissa) {
+    app::TPseudoSection v(session, 0, 1);
+    show(v);
+    QString said;
+    QObject::connect(&v, &app::TPseudoSection::cursorTextChanged, [&](const QString& t) { said = t; });
+    const QRectF plot = v.placed().plot;
+    QTest::mouseMove(&v, QPoint(static_cast<int>(plot.left()), static_cast<int>(plot.center().y())));
+    ASSERT_FALSE(said.isEmpty());
+    EXPECT_EQ(said, v.CursorText());
+    EXPECT_NEAR(said.section(' ', 0, 0).toDouble(), 0.0, 2.0);
+    EXPECT_GT(said.section(' ', 1, 1).toDouble(), 0.0);
+}
+
+TEST_F(SectionViews, XyzExportHeaderHasFiveColumnsForApparentResistivityAndFourForAComponent) {
+    const struct {
+        int kind;
+        const char* header;
+    } cases[] = {{0, "X -Z -lg(Z) P lg(P)"}, {1, "X -Z -lg(Z) P"}};
+    for (const auto& c : cases) {
+        app::TPseudoSection v(session, c.kind, 1);
+        show(v);
+        answers.fileName = qs(dir.file("points" + std::to_string(c.kind)));  // the extension is added
+        v.menuAction("Save XYZ file")->trigger();
+        std::ifstream in(dir.file("points" + std::to_string(c.kind) + ".dat"));
+        std::string header, first;
+        std::getline(in, header);
+        std::getline(in, first);
+        EXPECT_EQ(header, c.header);
+        EXPECT_EQ(QString::fromStdString(first).split(' ', Qt::SkipEmptyParts).size(),
+                  QString(c.header).split(' ').size());
+    }
+    EXPECT_TRUE(answers.warned.isEmpty()) << answers.warned.join("\n").toStdString();
+}
+
+// A save into a folder that does not exist or over a read-only file says so,
+// names the file and leaves the old file as it was.
+TEST_F(SectionViews, FailedSavesNameTheFileAndLeaveTheOldOneIntact) {
+    app::TPseudoSection ps(session, 0, 1);
+    app::TModelSection ms(session, 0, 1);
+    show(ps);
+    show(ms);
+    const std::string readOnlyStem = dir.file("kept");
+    const struct {
+        const char* what;
+        std::function<void(const QString&)> save;
+        std::string target;  // as asked for
+        std::string written;  // the file that must stay
+    } cases[] = {
+        {"xyz, missing folder", [&](const QString&) { ps.menuAction("Save XYZ file")->trigger(); },
+         dir.file("none/x.dat"), ""},
+        {"xyz, read-only", [&](const QString&) { ps.menuAction("Save XYZ file")->trigger(); }, dir.file("ro.dat"),
+         dir.file("ro.dat")},
+        {"picture, read-only", [&](const QString&) { ps.menuAction("Save picture")->trigger(); }, dir.file("ro.png"),
+         dir.file("ro.png")},
+        {"model picture, missing folder", [&](const QString&) { ms.menuAction("Save picture")->trigger(); },
+         dir.file("none/m.svg"), ""},
+        {"section file, read-only", [&](const QString& name) {
+             const IoResult r = ms.SaveSection(name);
+             if (!r) answers.warned << qs(r.reason);
+         },
+         readOnlyStem, readOnlyStem + ".sec"},
+    };
+    for (const auto& c : cases) {
+        answers.warned.clear();
+        if (!c.written.empty()) {
+            dir.write(std::filesystem::path(c.written).filename().string(), "old content");
+            QFile::setPermissions(qs(c.written), QFileDevice::ReadOwner | QFileDevice::ReadUser);
+        }
+        answers.fileName = qs(c.target);
+        c.save(qs(c.target));
+        ASSERT_EQ(answers.warned.size(), 1) << c.what;
+        const QString name = qs(c.written.empty() ? c.target : c.written);
+        EXPECT_TRUE(answers.warned.first().contains(name)) << c.what << ": " << answers.warned.first().toStdString();
+        if (!c.written.empty()) {
+            EXPECT_EQ(TempDir::read(c.written), "old content") << c.what;
+            QFile::setPermissions(qs(c.written), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        }
+    }
+}
+
+TEST_F(SectionViews, PseudoSectionPictureSavesInEachFormat) {
+    app::TPseudoSection v(session, 0, 1);
+    show(v);
+    for (const char* name : {"p.svg", "p.png", "p.bmp"}) {
+        answers.fileName = qs(dir.file(name));
+        v.menuAction("Save picture")->trigger();
+        EXPECT_GT(std::filesystem::file_size(dir.file(name)), 100u) << name;
+    }
+    EXPECT_TRUE(answers.warned.isEmpty());
+}
+
+TEST_F(SectionViews, OptionsAreKeptPerLayoutAndKind) {
+    {
+        app::TPseudoSection v(session, 0, 2);
+        show(v);
+        v.menuAction("Display ColorBar")->trigger();
+        v.menuAction("Display labels")->trigger();
+    }
+    QSettings ini(qs(dir.file("telvor1d.in")), QSettings::IniFormat);
+    EXPECT_FALSE(ini.value("PS20/CBVisible").toBool());
+    EXPECT_TRUE(ini.value("PS20/drawgrid").toBool());
+    app::TPseudoSection again(session, 0, 2);
+    EXPECT_FALSE(again.request().colourBar);
+    EXPECT_TRUE(again.request().dataPoints);
+    app::TPseudoSection otherKind(session, 1, 2), otherLayout(session, 0, 3);
+    EXPECT_TRUE(otherKind.request().colourBar);
+    EXPECT_TRUE(otherLayout.request().colourBar);
+}
+
+// --- Model section ---------------------------------------------------------------------------
+
+TEST_F(SectionViews, ModelSectionBoundaryDragsGoThroughTheChangePath) {
+    // Left drags the depth of boundary 2, right the thickness of layer 1 above it.
+    const struct {
+        Qt::MouseButton button;
+        double depth2;
+        double thick1;
+    } cases[] = {{Qt::LeftButton, 35.0, 25.0}, {Qt::RightButton, 35.0, 25.0}};
+    for (const auto& c : cases) {
+        session.replaceProfile(sectionProfile());
+        app::TModelSection v(session, 0, 1);
+        show(v);
+        const double x = station(2).x + 20;
+        const QPoint from = v.pixelOf(x, 20.0).toPoint();
+        const QPoint to = v.pixelOf(x, 35.0).toPoint();
+        const double perPixel = 1.0 / (v.pixelOf(x, 1.0).y() - v.pixelOf(x, 0.0).y());
+        
+        QTest::mouseMove(&v, from + QPoint(5, 0));  // a move to where the last view saw the mouse is not sent
+        QTest::mouseMove(&v, from);
+        EXPECT_EQ(v.HoverBoundary(), 2);
+        QTest::mousePress(&v, c.button, {}, from);
+        QTest::mouseMove(&v, QPoint(from.x(), (from.y() + to.y()) / 2));
+        QTest::mouseMove(&v, to);
+        QTest::mouseRelease(&v, c.button, {}, to);
+        EXPECT_NEAR(station(2).depth[2], c.depth2, perPixel) << c.button;
+        EXPECT_NEAR(station(2).thick[1], c.thick1, perPixel) << c.button;
+        EXPECT_DOUBLE_EQ(station(2).depth[1], 10.0);
+        if (c.button == Qt::LeftButton) {
+            EXPECT_DOUBLE_EQ(station(2).depth[3], 60.0);  // a depth keeps the layers below
+        }
+        EXPECT_EQ(session.currentStation(), 2);
+        EXPECT_FALSE(session.dragInProgress());
+        EXPECT_TRUE(session.Undo());  // the drag was recorded
+        EXPECT_DOUBLE_EQ(station(2).depth[2], 20.0);
+        EXPECT_DOUBLE_EQ(station(1).depth[2], 20.0);  // other stations stay
+    }
+}
+
+TEST_F(SectionViews, ModelSectionHoverNamesStationAndLayer) {
+    app::TModelSection v(session, 0, 1);
+    show(v);
+    const struct {
+        double x, depth;
+        int station, layer;
+    } cases[] = {{0.0, 5.0, 0, 0}, {100.0, 15.0, 1, 1}, {310.0, 40.0, 3, 2}, {398.0, 59.0, 4, 2}};
+    for (const auto& c : cases) {
+        QTest::mouseMove(&v, v.pixelOf(c.x + 1, c.depth).toPoint());
+        EXPECT_EQ(v.HoverStation(), c.station) << c.x;
+        EXPECT_EQ(v.HoverLayer(), c.layer) << c.x;
+        EXPECT_TRUE(v.CursorText().endsWith(QStringLiteral("station %1 layer %2").arg(c.station + 1).arg(c.layer + 1)))
+            << v.CursorText().toStdString();
+    }
+}
+
+TEST_F(SectionViews, ModelSectionDoubleClickEntersAValue) {
+    const struct {
+        const char* answer;
+        double stored;
+    } cases[] = {{"250", 250.0}, {"12,5", 12.5}, {"abc", 1000.0}, {"-3", 1000.0}};
+    for (const auto& c : cases) {
+        session.replaceProfile(sectionProfile());
+        app::TModelSection v(session, 0, 1);
+        show(v);
+        answers.text = c.answer;
+        answers.asked.clear();
+        QTest::mouseDClick(&v, Qt::LeftButton, {}, v.pixelOf(station(1).x, 40.0).toPoint());
+        EXPECT_EQ(answers.asked, QStringList({"Parameter value|Enter new"}));
+        EXPECT_DOUBLE_EQ(station(1).params[0][2], c.stored) << c.answer;
+    }
+}
+
+TEST_F(SectionViews, ModelSectionSetBottomKeepsTheRangeOfItsAnswer) {
+    const struct {
+        const char* answer;
+        double bottom;
+    } cases[] = {{"200000", 60.0}, {"150", 150.0}, {"abc", 60.0}, {"100000", 100000.0}};
+    for (const auto& c : cases) {
+        app::TModelSection v(session, 0, 1);
+        show(v);
+        answers.text = c.answer;
+        v.menuAction("Set bottom")->trigger();
+        v.grab();
+        EXPECT_DOUBLE_EQ(v.MaxDepth(), c.bottom) << c.answer;
+    }
+}
+
+TEST_F(SectionViews, ModelSectionMenuInOrderWithTheDrawModeTicked) {
+    app::TModelSection v(session, 0, 1);
+    show(v);
+    v.menuAction("Contour section")->trigger();
+    const QPoint margin(5, 225);
+    QTest::mouseMove(&v, margin);
+    QTest::mouseDClick(&v, Qt::LeftButton, {}, margin);
+    ASSERT_TRUE(v.menu()->isVisible());
+    EXPECT_EQ(captions(*v.menu()),
+              QStringList({"Log data scale", "-", "Display labels", "Display ColorBar", "-", "Setup", "Print preview",
+                           "Refresh section", "Save picture", "Output settings", "-", "Layered section",
+                           "Layered section[topo]", "Contour section", "Smooth section", "-", "Carotage data", "-",
+                           "Increase bottom", "Decrease bottom", "Set bottom", "-", "Resistivity display",
+                           "Permebility display"}));
+    EXPECT_TRUE(v.menuAction("Contour section")->isChecked());
+    EXPECT_FALSE(v.menuAction("Layered section")->isChecked());
+    EXPECT_EQ(v.DrawMode(), 2);
+    v.menu()->hide();
+}
+
+TEST_F(SectionViews, ModelSectionWellListIsDrawnOnTheSection) {
+    dir.write("w1.log", "0 10\n20 30\n70 20\n");
+    dir.write("wells.crt", dir.file("w1.log") + "\nWell 1\n250 5 0 3 1 255\n");
+    app::TModelSection v(session, 0, 1);
+    show(v);
+    answers.fileName = qs(dir.file("wells.crt"));
+    v.menuAction("Carotage data")->trigger();
+    v.grab();
+    ASSERT_EQ(v.request().wells.size(), 1u);
+    EXPECT_DOUBLE_EQ(v.request().shown.bottom, 70.0);  // the deeper log widens the range
+    EXPECT_TRUE(answers.warned.isEmpty());
+}
+
+}  // namespace
+}  // namespace telvor::test
