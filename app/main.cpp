@@ -1,6 +1,7 @@
 // Desktop program entry:
 //   telvor1d [FILE] [--station N] [--show WINDOW] [--screenshot OUT.png]
-// WINDOW: setup, 1.5d, chart (the model editor), table, summarization.
+// WINDOW: setup, 1.5d, chart (the model editor), table, summarization,
+// pseudo-section, model-section (with --mode layered|relief|contour|smooth).
 // With --screenshot the program runs headless: it opens FILE at once, selects
 // station N, opens the named window, saves a picture of it (of the main window
 // when none is named) and exits; 0 on success, otherwise non-zero with the
@@ -13,6 +14,7 @@
 #include <string_view>
 
 #include "app/editing/show_windows.hpp"
+#include "app/sections/section_windows.hpp"
 #include "app/shell/inversion15d_dialog.hpp"
 #include "app/shell/main_window.hpp"
 #include "app/shell/setup_window.hpp"
@@ -67,21 +69,29 @@ int main(int argc, char** argv) {
     parser.addVersionOption();
     parser.addPositionalArgument("file", "Field data (.tvd) or project (.tvx) file to open");
     const QCommandLineOption station("station", "Make station N current (1 = the first)", "N");
-    const QCommandLineOption show("show", "Open a window: setup, 1.5d, chart, table or summarization", "window");
+    const QCommandLineOption show(
+        "show", "Open a window: setup, 1.5d, chart, table, summarization, pseudo-section or model-section", "window");
+    const QCommandLineOption mode("mode", "Draw mode of the model section: layered, relief, contour or smooth",
+                                  "mode", "layered");
     const QCommandLineOption screenshot("screenshot",
                                         "Save a picture of the window as PNG and exit, without asking anything",
                                         "OUT.png");
     parser.addOption(station);
     parser.addOption(show);
+    parser.addOption(mode);
     parser.addOption(screenshot);
     parser.process(app);
 
     const QStringList files = parser.positionalArguments();
     const QString file = files.isEmpty() ? QString() : files.first();
     const QString shown = parser.value(show).toLower();
-    const bool plotWindow = shown == "chart" || shown == "table" || shown == "summarization";
+    const bool sectionWindow = telvor::app::isSectionWindowName(shown);
+    const bool plotWindow = shown == "chart" || shown == "table" || shown == "summarization" || sectionWindow;
     if (!shown.isEmpty() && shown != "setup" && shown != "1.5d" && !plotWindow)
-        return fail("unknown window \"" + shown.toStdString() + "\" (setup, 1.5d, chart, table or summarization)");
+        return fail("unknown window \"" + shown.toStdString() +
+                    "\" (setup, 1.5d, chart, table, summarization, pseudo-section or model-section)");
+    const std::optional<int> drawMode = telvor::app::sectionModeByName(parser.value(mode).toLower());
+    if (!drawMode) return fail("unknown mode \"" + parser.value(mode).toStdString() + "\" (layered, relief, contour or smooth)");
     int stationNumber = 0;
     if (parser.isSet(station)) {
         bool ok = false;
@@ -108,7 +118,9 @@ int main(int argc, char** argv) {
         std::unique_ptr<QWidget> plot;
         if (plotWindow) {
             if (window.session().stationCount() == 0) return fail("the " + shown.toStdString() + " needs a profile");
-            plot = telvor::app::makeShowWindow(window.session(), shown);
+            plot = sectionWindow ? telvor::app::makeSectionWindow(window.session(), shown, *drawMode,
+                                                                  window.settings().programStyle)
+                                 : telvor::app::makeShowWindow(window.session(), shown);
             plot->show();
             QApplication::processEvents();
             target = plot.get();

@@ -57,6 +57,7 @@ QString TModelSection::optionsGroup() const {
 }
 
 void TModelSection::SaveOptions() const {
+    if (!savesOptions_) return;
     QSettings ini(settingsFilePath(), QSettings::IniFormat);
     ini.beginGroup(optionsGroup());
     ini.setValue("pal", QString::fromStdString(request_.pal.toText()));
@@ -227,7 +228,7 @@ IoResult TModelSection::savePictureAs(const QString& fileName) {
 IoResult TModelSection::SaveSection(const QString& stem) {
     for (const char* ext : {".svg", ".sec"})
         if (const IoResult r = checkWritableTarget(stem + ext); !r) return r;
-    return exportModelSection(stem, session_.profile(), request_, size());
+    return exportModelSection(stem, session_.profile(), request_, size().expandedTo(QSize(800, 400)));
 }
 
 IoResult TModelSection::loadCarotage(const QString& listFile) {

@@ -61,6 +61,8 @@ public:
 
     void SaveOptions() const;
     void LoadOptions();
+    // Off for views that only make a picture: they leave the settings file alone.
+    void setSavesOptions(bool on) { savesOptions_ = on; }
 
     void stationModelChanged(const StationRefresh&) override { invalidate(); }
     void layerChanged(const LayerChange&) override { invalidate(); }
@@ -109,6 +111,7 @@ private:
     QImage picture_;
     bool pictureValid_ = false;
     SectionPrompts prompts_;
+    bool savesOptions_ = true;
     QMenu* menu_ = nullptr;
     QString cursorText_;
     int mouseRegion_ = 0;

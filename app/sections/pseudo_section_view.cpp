@@ -57,6 +57,7 @@ TPseudoSection::~TPseudoSection() {
 QString TPseudoSection::optionsGroup() const { return QStringLiteral("PS%1%2").arg(layoutNumber_).arg(request_.kind); }
 
 void TPseudoSection::SaveOptions() const {
+    if (!savesOptions_) return;
     QSettings ini(settingsFilePath(), QSettings::IniFormat);
     ini.beginGroup(optionsGroup());
     ini.setValue("pal", QString::fromStdString(request_.pal.toText()));

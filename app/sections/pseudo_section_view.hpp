@@ -51,6 +51,8 @@ public:
 
     void SaveOptions() const;
     void LoadOptions();
+    // Off for views that only make a picture: they leave the settings file alone.
+    void setSavesOptions(bool on) { savesOptions_ = on; }
 
     void stationModelChanged(const StationRefresh&) override { update(); }
     void currentStationChanged(int, int) override { update(); }
@@ -82,6 +84,7 @@ private:
     render::PseudoSectionRequest request_;
     render::PseudoSectionLayout layout_;
     SectionPrompts prompts_;
+    bool savesOptions_ = true;
     QMenu* menu_ = nullptr;
     QString cursorText_;
     int mouseRegion_ = 0;

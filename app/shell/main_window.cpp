@@ -25,13 +25,13 @@
 #include "app/editing/table_form.hpp"
 #include "app/plots/model_editor_window.hpp"
 #include "app/plots/plot_options_kept.hpp"
-#include "app/sections/section_view.hpp"
+#include "app/sections/model_section_view.hpp"
+#include "app/sections/pseudo_section_view.hpp"
 #include "app/shell/about_splash.hpp"
 #include "app/shell/autosave.hpp"
 #include "app/shell/desktop_services.hpp"
 #include "app/shell/inversion15d_dialog.hpp"
 #include "app/shell/recent_files.hpp"
-#include "app/shell/section_export.hpp"
 #include "app/shell/setup_window.hpp"
 #include "app/shell/tool_glyphs.hpp"
 #include "core/data/field_data.hpp"
@@ -453,11 +453,10 @@ bool TMainForm::saveAs(const QString& fileName, SaveKind kind) {
 bool TMainForm::saveSections(const QString& fileName) {
     bool any = false;
     for (QMdiSubWindow* w : area_->subWindowList()) {
-        auto* view = qobject_cast<SectionView*>(w->widget());
-        if (!view || view->kind() != SectionView::Kind::Model) continue;
-        const render::ModelSectionRequest& request = view->modelRequest();
-        const QString stem = withExtension(fileName, QString()) + (request.parameter == 0 ? "Resistivity" : "Permebility");
-        const IoResult r = exportModelSection(stem, session_.profile(), request, view->size().expandedTo(QSize(800, 400)));
+        auto* view = qobject_cast<TModelSection*>(w->widget());
+        if (!view) continue;
+        const QString stem = withExtension(fileName, QString()) + (view->Parameter() == 0 ? "Resistivity" : "Permebility");
+        const IoResult r = view->SaveSection(stem);
         if (!r) {
             messages_.warn(tr("The section was not saved"), QString::fromStdString(r.reason));
             return false;
@@ -563,8 +562,14 @@ void TMainForm::rebuildWindows() {
         w->setWindowIcon(toolGlyph(Glyph::Split));
         w->show();
     };
-    add(new SectionView(session_, SectionView::Kind::Pseudo), tr("Resistivity pseudo-section"));
-    add(new SectionView(session_, SectionView::Kind::Model), tr("Resistivity section"));
+    auto* pseudo = new TPseudoSection(session_, 0, settings_.programStyle);
+    pseudo->setSavesOptions(!headless_);
+    connect(pseudo, &TPseudoSection::cursorTextChanged, panels_[1], &QLabel::setText);
+    add(pseudo, tr("Resistivity pseudo-section"));
+    auto* section = new TModelSection(session_, 0, settings_.programStyle);
+    section->setSavesOptions(!headless_);
+    connect(section, &TModelSection::cursorTextChanged, panels_[1], &QLabel::setText);
+    add(section, tr("Resistivity section"));
     // The curves and models of consecutive stations, and the current one's table.
     auto* editor = new ModelEditorWindow(session_);
     editor->applySettings(settings_);

@@ -10,7 +10,7 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "app/sections/section_view.hpp"
+#include "app/sections/pseudo_section_view.hpp"
 #include "app/shell/desktop_services.hpp"
 #include "app_test_support.hpp"
 
@@ -310,7 +310,7 @@ TEST_F(MainWindowTest, EscStopsFastInversionKeepingTheBestModelAndOneUndoRestore
     const double misfitBefore = st.misfit;
     w->settings().maxIterations = 300;
 
-    auto* section = w->findChild<app::SectionView*>();
+    auto* section = w->findChild<app::TPseudoSection*>();
     ASSERT_NE(section, nullptr);
     EscapeAfterFirstIteration escape(s, section);
     QTest::mouseClick(w->toolButton(Command::Invert), Qt::LeftButton);
