@@ -1,0 +1,99 @@
+// The model section view redrawn after one layer edit on a 200-station,
+// 30-layer profile at 1600 x 900, in each draw mode, and the switch to the
+// smooth mode. The edit goes through the change path with the forward model
+// left out, so only the section's own work is timed.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include "app/sections/model_section_view.hpp"
+#include "bench_profile.hpp"
+#include "settings/settings_file.hpp"
+
+namespace telvor {
+namespace {
+
+struct SectionBench {
+    SectionBench() {
+        session.setStationComputer({});
+        session.replaceProfile(bench::benchProfile({.stations = 200, .layers = 30, .thickPerStation = 0.01}));
+        view = std::make_unique<app::TModelSection>(session, 0, 1);
+        view->setSavesOptions(false);
+        view->resize(1600, 900);
+        view->grab();
+    }
+    Session session;
+    std::unique_ptr<app::TModelSection> view;
+};
+
+void BM_ModelSectionEditRedraw(benchmark::State& state) {
+    SectionBench b;
+    b.view->setDrawMode(static_cast<int>(state.range(0)));
+    b.view->grab();
+    const int station = 100, layer = 12;
+    double v = 50.0;
+    for (auto _ : state) {
+        arofdouble values = b.session.profile().stations[station].params[0];
+        v = v == 50.0 ? 60.0 : 50.0;
+        values[layer] = v;
+        b.session.ApplyLayerChange(station, 0, EditMode::WChangeParam, values, layer, ChangeSource::Typed);
+        benchmark::DoNotOptimize(b.view->grab());
+    }
+    state.SetLabel(std::array{"layered", "relief", "contour", "smooth"}[state.range(0)]);
+}
+BENCHMARK(BM_ModelSectionEditRedraw)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+// The drawing layer alone, for comparison: what the view adds on top of it.
+void BM_ModelSectionPictureOnly(benchmark::State& state) {
+    SectionBench b;
+    render::ModelSectionRequest rq = b.view->request();
+    rq.mode = static_cast<int>(state.range(0));
+    QImage image(1600, 900, QImage::Format_RGB32);
+    for (auto _ : state) {
+        QPainter p(&image);
+        render::paintModelSection(p, QRectF(0, 0, 1600, 900), b.session.profile(), rq);
+    }
+}
+BENCHMARK(BM_ModelSectionPictureOnly)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+void BM_ModelSectionColumns(benchmark::State& state) {
+    SectionBench b;
+    for (auto _ : state) {
+        ModelSection m;
+        m.SetStations(b.session.profile());
+        benchmark::DoNotOptimize(m.Levels);
+    }
+}
+BENCHMARK(BM_ModelSectionColumns)->Unit(benchmark::kMillisecond);
+
+void BM_ModelSectionSwitchToSmooth(benchmark::State& state) {
+    SectionBench b;
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.view->setDrawMode(0);
+        b.view->grab();
+        state.ResumeTiming();
+        b.view->setDrawMode(3);
+        benchmark::DoNotOptimize(b.view->grab());
+    }
+}
+BENCHMARK(BM_ModelSectionSwitchToSmooth)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace telvor
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir settings;  // the view reads its options from a file of its own
+    qputenv(telvor::SettingsPathVariable, settings.filePath("bench.in").toUtf8());
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
