@@ -28,6 +28,8 @@ struct ChartOptions {
     int LabelStyle = 2;
     bool ShowWeights = true;
     bool ShowLegend = false;
+    // Per data kind; 2: a table over both abscissas, one curve per row.
+    std::array<int, DataKindCount> AbscissaKind{0, 0, 0};
     // Which data kinds open the point-weight menu.
     std::array<bool, DataKindCount> WeightEditing{false, true, true};
     QString fontName = QStringLiteral("Arial");

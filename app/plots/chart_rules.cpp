@@ -91,6 +91,28 @@ bool gradePoints(StationData& s, int kind, int curve, int point, int item) {
     return true;
 }
 
+int curveLabelPoint(int labelStyle, int order, int drawnCount) {
+    if (drawnCount <= 0) return -1;
+    switch (labelStyle) {
+        case 0: return 0;
+        case 1: return std::min(order, drawnCount - 1);
+        case 2: return drawnCount - 1;
+        default: return -1;
+    }
+}
+
+QString curveLabelText(const StationData& s, int curve) {
+    for (std::size_t i = 0; i < s.rowMarkers.size(); ++i)
+        if (s.rowMarkers[i] == curve) return QStringLiteral("fr%1").arg(i + 1);
+    // Without row markers the rows follow the second abscissa in order.
+    return QStringLiteral("fr%1").arg(curve + 1);
+}
+
+bool lineBreaksAfter(const ProfileData& p, int dataIndex, int nextDataIndex) {
+    const auto a = static_cast<std::size_t>(dataIndex), b = static_cast<std::size_t>(nextDataIndex);
+    return p.changed && a < p.freqZeros.size() && b < p.freqZeros.size() && p.freqZeros[a] != p.freqZeros[b];
+}
+
 std::vector<int> drawnDataIndices(const arofdouble& observed) {
     std::vector<int> out;
     for (std::size_t i = 0; i < observed.size(); ++i)

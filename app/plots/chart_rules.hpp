@@ -54,6 +54,17 @@ const std::array<WeightItem, 9>& weightItems();
 // for the data element `point`. False when nothing was there to grade.
 bool gradePoints(StationData& s, int kind, int curve, int point, int item);
 
+// The drawn point of a curve that carries its "fr" label, or -1: style 0 the
+// first point, 1 point `order` of the curve that is `order`-th at the
+// station (its last point when shorter), 2 the last point, else none.
+int curveLabelPoint(int labelStyle, int order, int drawnCount);
+// "fr" and the 1-based entry of the second abscissa that curve `curve`
+// holds, found through the station's row markers.
+QString curveLabelText(const StationData& s, int curve);
+// Whether drawn point j ends its line: the profile was changed and the
+// frequency's zero entry differs from the next frequency's.
+bool lineBreaksAfter(const ProfileData& p, int dataIndex, int nextDataIndex);
+
 // Data element of a drawn point: drawn points skip the no-value marker.
 std::vector<int> drawnDataIndices(const arofdouble& observed);
 

@@ -19,6 +19,43 @@ namespace {
 
 constexpr int StairWidth = 3;
 
+bool sameKey(double a, double b) { return std::abs(a - b) <= 1e-7 * std::max(std::abs(a), std::abs(b)); }
+
+// A curve whose line stops after some points, which are drawn without
+// colour: where the data changed between two frequencies.
+class CurveGraph : public QCPGraph {
+public:
+    using QCPGraph::QCPGraph;
+    void setBreaks(std::vector<double> keys) { breaks_ = std::move(keys); }
+    const std::vector<double>& breaks() const { return breaks_; }
+
+protected:
+    bool isBreak(const QPointF& pixel) const {
+        const double key = keyAxis()->pixelToCoord(pixel.x());
+        return std::any_of(breaks_.begin(), breaks_.end(), [&](double b) { return sameKey(key, b); });
+    }
+    void drawLinePlot(QCPPainter* painter, const QVector<QPointF>& lines) const override {
+        if (breaks_.empty()) return QCPGraph::drawLinePlot(painter, lines);
+        QVector<QPointF> cut;
+        cut.reserve(lines.size() * 2);
+        for (const QPointF& pt : lines) {
+            cut << pt;
+            if (isBreak(pt)) cut << QPointF(pt.x(), qQNaN());
+        }
+        QCPGraph::drawLinePlot(painter, cut);
+    }
+    void drawScatterPlot(QCPPainter* painter, const QVector<QPointF>& scatters, const QCPScatterStyle& style) const override {
+        if (breaks_.empty()) return QCPGraph::drawScatterPlot(painter, scatters, style);
+        QVector<QPointF> kept;
+        for (const QPointF& pt : scatters)
+            if (!isBreak(pt)) kept << pt;
+        QCPGraph::drawScatterPlot(painter, kept, style);
+    }
+
+private:
+    std::vector<double> breaks_;
+};
+
 QString numberText(double v) { return QString::fromStdString(formatNumber(2, true, v)); }
 
 // Extent of positive values on a logarithmic axis, of all on a linear one.
@@ -139,6 +176,16 @@ QCPErrorBars* TModelChart::errorBars(int side, int curve) const {
     return curve >= 0 && curve < static_cast<int>(v.size()) ? v[static_cast<std::size_t>(curve)].bars : nullptr;
 }
 
+QCPItemText* TModelChart::curveLabel(int side, int curve) const {
+    const auto& v = observed_[static_cast<std::size_t>(side)];
+    return curve >= 0 && curve < static_cast<int>(v.size()) ? v[static_cast<std::size_t>(curve)].label : nullptr;
+}
+
+std::vector<double> TModelChart::curveBreaks(int side, int curve, bool observed) const {
+    const QCPGraph* g = observed ? observedGraph(side, curve) : calculatedGraph(side, curve);
+    return g ? static_cast<const CurveGraph*>(g)->breaks() : std::vector<double>{};
+}
+
 void TModelChart::setupAxes() {
     const ChartOptions& o = *options_;
     const QFont labelFont(o.fontName, std::max(o.labelFontSize, 8));
@@ -186,6 +233,7 @@ void TModelChart::setupAxes() {
 
 void TModelChart::clearSeries() {
     clearPlottables();
+    clearItems();
     for (auto* list : {&observed_, &calculated_})
         for (auto& v : *list) v.clear();
     model_ = {nullptr, nullptr};
@@ -212,10 +260,12 @@ void TModelChart::buildSeries() {
         const int kind = o.AxisDataKind[sd];
         if (kind < 0 || !s->dataPresent[static_cast<std::size_t>(kind)]) continue;
         const int curves = static_cast<int>(s->observed[static_cast<std::size_t>(kind)].size());
+        // Rows over the second abscissa are told apart by colour.
+        const bool twoAxis = isTwoAxisKind(kind);
         for (int c = 0; c < curves; ++c) {
-            const QColor colour = seriesColour(0);
+            const QColor colour = seriesColour(twoAxis ? c : 0);
             CurveSeries obs;
-            obs.graph = addGraph(curveAxis(), sideAxis(side));
+            obs.graph = new CurveGraph(curveAxis(), sideAxis(side));
             obs.graph->setPen(QPen(colour, 1));
             obs.graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, QPen(colour), QBrush(colour), 5));
             obs.graph->setName(curveTitle(p, kind, true, c, curves));
@@ -228,7 +278,7 @@ void TModelChart::buildSeries() {
             observed_[sd].push_back(obs);
 
             CurveSeries calc;
-            calc.graph = addGraph(curveAxis(), sideAxis(side));
+            calc.graph = new CurveGraph(curveAxis(), sideAxis(side));
             calc.graph->setPen(QPen(colour, 1, Qt::DashLine));
             calc.graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, QPen(colour), QBrush(Qt::white), 5));
             calc.graph->setName(curveTitle(p, kind, false, c, curves));
@@ -304,7 +354,48 @@ void TModelChart::fillObserved(int side) {
         }
         cs.graph->setData(keys, values, true);
         cs.bars->setData(minus, plus);
+        static_cast<CurveGraph*>(cs.graph)->setBreaks(lineBreaks(cs.dataIndex, *xs));
+        placeLabel(side, cs, c, keys, values, w);
     }
+}
+
+bool TModelChart::isTwoAxisKind(int kind) const {
+    // Kinds not marked as tables over both abscissas are taken as such
+    // when the profile has a second abscissa, so its rows stay named.
+    return kind >= 0 && (options_->AbscissaKind[static_cast<std::size_t>(kind)] == 2 || !session_.profile().altAxis.empty());
+}
+
+std::vector<double> TModelChart::lineBreaks(const std::vector<int>& dataIndex, const arofdouble& keys) const {
+    std::vector<double> out;
+    for (std::size_t j = 0; j + 1 < dataIndex.size(); ++j)
+        if (lineBreaksAfter(session_.profile(), dataIndex[j], dataIndex[j + 1]))
+            out.push_back(keys[static_cast<std::size_t>(dataIndex[j])]);
+    return out;
+}
+
+void TModelChart::placeLabel(int side, CurveSeries& cs, std::size_t curve, const QVector<double>& keys,
+                             const QVector<double>& values, const arofdouble* weights) {
+    if (cs.label) removeItem(cs.label);
+    cs.label = nullptr;
+    std::size_t k = 0;
+    curveKeys(side, k);
+    if (!isTwoAxisKind(static_cast<int>(k))) return;
+    const int at = curveLabelPoint(options_->LabelStyle, static_cast<int>(curve), static_cast<int>(keys.size()));
+    if (at < 0) return;
+    // A down-weighted point keeps no label while the weights are shown.
+    const auto element = static_cast<std::size_t>(cs.dataIndex[static_cast<std::size_t>(at)]);
+    if (options_->ShowWeights && weights && element < weights->size() && (*weights)[element] != 1.0) return;
+    auto* t = new QCPItemText(this);
+    t->setClipToAxisRect(true);
+    t->position->setAxes(curveAxis(), sideAxis(side));
+    t->position->setType(QCPItemPosition::ptPlotCoords);
+    t->position->setCoords(keys[at], values[at]);
+    t->setPositionAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    t->setPadding(QMargins(4, 0, 0, 2));
+    t->setFont(QFont(options_->fontName, std::max(options_->labelFontSize, 8)));
+    t->setColor(Qt::black);
+    t->setText(curveLabelText(*stationData(), static_cast<int>(curve)));
+    cs.label = t;
 }
 
 void TModelChart::fillCalculated(int side) {
@@ -316,14 +407,17 @@ void TModelChart::fillCalculated(int side) {
     for (std::size_t c = 0; c < list.size() && c < s.observed[k].size(); ++c) {
         const arofdouble* calc = c < s.calculated[k].size() ? &s.calculated[k][c] : nullptr;
         QVector<double> keys, values;
+        std::vector<int> drawn;
         // A calculated point is drawn only where the observed one is.
         for (int j : drawnPoints(s.observed[k][c], *xs)) {
             const auto ju = static_cast<std::size_t>(j);
             if (!calc || ju >= calc->size() || isMissing((*calc)[ju])) continue;
             keys << (*xs)[ju];
             values << (*calc)[ju];
+            drawn.push_back(j);
         }
         list[c].graph->setData(keys, values, true);
+        static_cast<CurveGraph*>(list[c].graph)->setBreaks(lineBreaks(drawn, *xs));
     }
 }
 
@@ -764,11 +858,30 @@ void TModelChart::mouseReleaseEvent(QMouseEvent* e) {
     QCustomPlot::mouseReleaseEvent(e);
     if (xAxis->range() != before) {
         for (TModelChart* c : linked_) {
+            copyAppearanceTo(*c);
             c->xAxis->setRange(xAxis->range());
             c->replot(rpQueuedReplot);
         }
         emit zoomed();
     }
+}
+
+void TModelChart::copyAppearanceTo(TModelChart& other) const {
+    const std::array<std::pair<QCPAxis*, QCPAxis*>, 4> axes{
+        {{yAxis, other.yAxis}, {yAxis2, other.yAxis2}, {xAxis2, other.xAxis2}, {xAxis, other.xAxis}}};
+    for (const auto& [from, to] : axes) applyAxisAppearanceText(*to, axisAppearanceText(*from));
+    const auto copy = [](const QCPGraph* from, QCPGraph* to) {
+        if (from && to) applySeriesAppearanceText(*to, seriesAppearanceText(*from));
+    };
+    for (std::size_t side = 0; side < 2; ++side) {
+        // Curves pair by number; a chart with more curves keeps its extra ones.
+        for (std::size_t c = 0; c < observed_[side].size() && c < other.observed_[side].size(); ++c)
+            copy(observed_[side][c].graph, other.observed_[side][c].graph);
+        for (std::size_t c = 0; c < calculated_[side].size() && c < other.calculated_[side].size(); ++c)
+            copy(calculated_[side][c].graph, other.calculated_[side][c].graph);
+        copy(model_[side], other.model_[side]);
+    }
+    copy(marker_, other.marker_);
 }
 
 void TModelChart::mouseDoubleClickEvent(QMouseEvent* e) {
@@ -778,6 +891,7 @@ void TModelChart::mouseDoubleClickEvent(QMouseEvent* e) {
         return;
     }
     // Inside the plot a double click undoes a zoom.
+    for (TModelChart* c : linked_) copyAppearanceTo(*c);
     rescaleAll();
     emit zoomed();
     e->accept();

@@ -50,6 +50,8 @@ public:
     // linked charts.
     void ScaleAxis(int which);
     void rescaleAll();
+    // Axis and series appearance to a linked chart, after a zoom or un-zoom.
+    void copyAppearanceTo(TModelChart& other) const;
 
     const QString& statusText() const { return statusText_; }
     EditMode editState() const { return edit_; }
@@ -64,6 +66,10 @@ public:
     QCPGraph* observedGraph(int side, int curve) const;
     QCPGraph* calculatedGraph(int side, int curve) const;
     QCPErrorBars* errorBars(int side, int curve) const;
+    // The "fr" label of an observed curve, nullptr when it has none.
+    QCPItemText* curveLabel(int side, int curve) const;
+    // Keys after which a curve's line stops.
+    std::vector<double> curveBreaks(int side, int curve, bool observed) const;
     QCPGraph* markerGraph() const { return marker_; }
     QCPGraph* previewGraph(int side) const { return preview_[static_cast<std::size_t>(side)]; }
     // Pixel of staircase point `point` of a side / of drawn observed point.
@@ -99,7 +105,12 @@ private:
         QCPGraph* graph = nullptr;
         QCPErrorBars* bars = nullptr;  // observed only
         std::vector<int> dataIndex;    // data element of every drawn point
+        QCPItemText* label = nullptr;  // the curve's "fr" label, observed only
     };
+    bool isTwoAxisKind(int kind) const;
+    std::vector<double> lineBreaks(const std::vector<int>& dataIndex, const arofdouble& keys) const;
+    void placeLabel(int side, CurveSeries& cs, std::size_t curve, const QVector<double>& keys,
+                    const QVector<double>& values, const arofdouble* weights);
     const StationData* stationData() const;
     QCPAxis* sideAxis(int side) const { return side == 0 ? yAxis : yAxis2; }
     QCPAxis* curveAxis() const { return options_->CurvesOnBottomAxis ? xAxis : xAxis2; }

@@ -450,3 +450,222 @@ TEST(ModelEditor, LinkedChartsShareTheHorizontalRange) {
 
 }  // namespace
 }  // namespace telvor::test
+
+namespace telvor::test {
+namespace {
+
+using app::TModelChart;
+
+// A chart of the small profile with its options and station set before the
+// station is shown; the curves of the multi-curve kind are on `side`.
+struct CurveChart : PlotFixture {
+    explicit CurveChart(int curves, int side = 0) : PlotFixture(2, curves), options(std::make_shared<app::ChartOptions>()) {
+        options->AxisParameter = {-1, -1};
+        options->AxisDataKind = side == 0 ? std::array<int, 2>{0, -1} : std::array<int, 2>{1, 0};
+    }
+    TModelChart& show() {
+        chart = std::make_unique<TModelChart>(session, options, 0);
+        chart->resize(800, 420);
+        chart->show();
+        chart->ShowStation(0);
+        chart->replot();
+        return *chart;
+    }
+    std::shared_ptr<app::ChartOptions> options;
+    std::unique_ptr<TModelChart> chart;
+};
+
+TEST(ModelChartLabels, PointChosenByTheLabelStyle) {
+    struct Case {
+        int style, order, drawn, point;
+    };
+    const Case cases[] = {{0, 2, 8, 0}, {1, 2, 8, 2}, {1, 5, 3, 2}, {2, 1, 8, 7}, {3, 0, 8, -1}, {-1, 0, 8, -1}, {2, 0, 0, -1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(app::curveLabelPoint(c.style, c.order, c.drawn), c.point) << c.style << " " << c.order << " " << c.drawn;
+}
+
+TEST(ModelChartLabels, TwoAxisCurvesCarryTheirFrLabels) {
+    struct Case {
+        const char* what;
+        int style;
+        int abscissaKind;
+        bool altAxis;
+        arofint rowMarkers;
+        int side;
+        std::vector<int> points;  // drawn point of each curve's label, -1 none
+        QStringList texts;
+    };
+    const Case cases[] = {
+        {"last point", 2, 2, false, {}, 0, {7, 7, 7}, {"fr1", "fr2", "fr3"}},
+        {"first point", 0, 2, false, {}, 0, {0, 0, 0}, {"fr1", "fr2", "fr3"}},
+        {"point of the curve's number", 1, 2, false, {}, 0, {0, 1, 2}, {"fr1", "fr2", "fr3"}},
+        {"no labels", 4, 2, false, {}, 0, {-1, -1, -1}, {}},
+        {"one abscissa, none", 2, 0, false, {}, 0, {-1, -1, -1}, {}},
+        {"second abscissa in the profile", 2, 0, true, {}, 0, {7, 7, 7}, {"fr1", "fr2", "fr3"}},
+        {"rows found by the markers", 2, 2, false, {-1, 0, 2, 1}, 0, {7, 7, 7}, {"fr2", "fr4", "fr3"}},
+        {"right axis", 1, 2, false, {}, 1, {0, 1, 2}, {"fr1", "fr2", "fr3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CurveChart f(3, c.side);
+        f.options->LabelStyle = c.style;
+        f.options->AbscissaKind[0] = c.abscissaKind;
+        if (c.altAxis) f.session.profile().altAxis = {1.0, 2.0, 3.0};
+        f.station(0).rowMarkers = c.rowMarkers;
+        TModelChart& chart = f.show();
+        for (int curve = 0; curve < 3; ++curve) {
+            QCPItemText* label = chart.curveLabel(c.side, curve);
+            const int point = c.points[static_cast<std::size_t>(curve)];
+            if (point < 0) {
+                EXPECT_EQ(label, nullptr) << curve;
+                continue;
+            }
+            ASSERT_NE(label, nullptr) << curve;
+            EXPECT_EQ(label->text(), c.texts[curve]);
+            const auto at = chart.observedGraph(c.side, curve)->data()->at(point);
+            EXPECT_DOUBLE_EQ(label->position->key(), at->key) << curve;
+            EXPECT_DOUBLE_EQ(label->position->value(), at->value) << curve;
+            EXPECT_EQ(label->position->valueAxis(), c.side == 0 ? chart.yAxis : chart.yAxis2);
+        }
+        EXPECT_EQ(chart.itemCount(), static_cast<int>(c.texts.size()));
+    }
+}
+
+TEST(ModelChartLabels, ShortCurvesAndWeightedPoints) {
+    struct Case {
+        const char* what;
+        bool showWeights;
+        double lastWeight;
+        int missingFrom;  // curve 2 has no value from this point on
+        int point;        // drawn point of curve 2's label, -1 none
+    };
+    const Case cases[] = {
+        {"short curve takes its last point", true, 1.0, 2, 1},
+        {"weighted point loses its label", true, 0.5, 8, -1},
+        {"weights not shown keep it", false, 0.5, 8, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CurveChart f(3);
+        f.options->LabelStyle = 1;
+        f.options->AbscissaKind[0] = 2;
+        f.options->ShowWeights = c.showWeights;
+        f.station(0).weights[0][2][2] = c.lastWeight;
+        for (std::size_t j = static_cast<std::size_t>(c.missingFrom); j < 8; ++j) f.station(0).observed[0][2][j] = MissingValue;
+        TModelChart& chart = f.show();
+        QCPItemText* label = chart.curveLabel(0, 2);
+        if (c.point < 0) {
+            EXPECT_EQ(label, nullptr);
+            continue;
+        }
+        ASSERT_NE(label, nullptr);
+        EXPECT_DOUBLE_EQ(label->position->key(), chart.observedGraph(0, 2)->data()->at(c.point)->key);
+    }
+}
+
+TEST(ModelChartLabels, RegradingAPointReplacesTheLabel) {
+    CurveChart f(2, 1);
+    f.options->AbscissaKind[0] = 2;
+    TModelChart& chart = f.show();
+    ASSERT_NE(chart.curveLabel(1, 0), nullptr);
+    f.station(0).weights[0][0][7] = 0.0;
+    chart.ShowStation(0);
+    EXPECT_EQ(chart.curveLabel(1, 0), nullptr);
+    EXPECT_NE(chart.curveLabel(1, 1), nullptr);
+    EXPECT_EQ(chart.itemCount(), 1);
+}
+
+// Whether the line between drawn points j and j + 1 shows in the picture.
+bool segmentDrawn(TModelChart& chart, int j) {
+    const QImage img = chart.toPixmap(chart.width(), chart.height()).toImage();
+    const QPointF a = chart.observedPointPixel(0, 0, j), b = chart.observedPointPixel(0, 0, j + 1);
+    const QPoint mid = ((a + b) / 2.0).toPoint();
+    for (int dx = -2; dx <= 2; ++dx)
+        for (int dy = -2; dy <= 2; ++dy) {
+            const QColor px = img.pixelColor(mid + QPoint(dx, dy));
+            if (px.red() - px.green() > 60 && px.red() - px.blue() > 60) return true;
+        }
+    return false;
+}
+
+TEST(ModelChartLines, ChangedDataInterruptTheLine) {
+    struct Case {
+        const char* what;
+        bool changed;
+        arofdouble zeros;
+        int missing;                  // data element without a value, -1 none
+        std::vector<int> brokenAfter;  // drawn points whose line stops
+    };
+    const Case cases[] = {
+        {"profile not changed", false, {0, 0, 0, 1, 1, 1, 1, 1}, -1, {}},
+        {"zeros change once", true, {0, 0, 0, 1, 1, 1, 1, 1}, -1, {2}},
+        {"zeros change twice", true, {0, 1, 1, 1, 1, 1, 2, 2}, -1, {0, 5}},
+        {"same zeros", true, {3, 3, 3, 3, 3, 3, 3, 3}, -1, {}},
+        {"across a missing point", true, {0, 0, 0, 0, 1, 1, 1, 1}, 3, {2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CurveChart f(1);
+        f.session.profile().changed = c.changed;
+        f.session.profile().freqZeros = c.zeros;
+        if (c.missing >= 0) f.station(0).observed[0][0][static_cast<std::size_t>(c.missing)] = MissingValue;
+        TModelChart& chart = f.show();
+        const int drawn = chart.observedGraph(0, 0)->data()->size();
+        std::vector<double> keys;
+        for (int j : c.brokenAfter) keys.push_back(chart.observedGraph(0, 0)->data()->at(j)->key);
+        EXPECT_EQ(chart.curveBreaks(0, 0, true), keys);
+        EXPECT_EQ(chart.curveBreaks(0, 0, false), keys);
+        for (int j = 0; j + 1 < drawn; ++j) {
+            const bool broken = std::find(c.brokenAfter.begin(), c.brokenAfter.end(), j) != c.brokenAfter.end();
+            EXPECT_EQ(segmentDrawn(chart, j), !broken) << "segment after drawn point " << j;
+        }
+    }
+}
+
+TEST(ModelEditor, AZoomOrUnzoomCopiesTheAppearanceToTheLinkedCharts) {
+    enum class Gesture { Zoom, Unzoom };
+    for (const Gesture g : {Gesture::Zoom, Gesture::Unzoom}) {
+        SCOPED_TRACE(g == Gesture::Zoom ? "zoom" : "unzoom");
+        PlotFixture f(4);
+        app::ModelEditorWindow w(f.session);
+        w.options().AxisParameter = {0, -1};
+        for (int i = 0; i < w.chartCount(); ++i) w.chart(i)->reconfigure();
+        w.resize(1200, 400);
+        w.show();
+        TModelChart* c = w.chart(0);
+        c->replot();
+        c->observedGraph(0, 0)->setPen(QPen(Qt::darkGreen, 2.0, Qt::DotLine));
+        c->modelGraph(0)->setPen(QPen(Qt::magenta, 5.0));
+        c->yAxis->setBasePen(QPen(Qt::darkCyan));
+        const QRect plot = c->axisRect()->rect();
+        // A place away from the staircase, where a press starts a zoom rectangle.
+        QPoint from;
+        for (int k = 1; k < 20 && from.isNull(); ++k) {
+            const QPoint at = plot.topLeft() + QPoint(plot.width() * k / 40, plot.height() / 2 + (k % 3 - 1) * plot.height() / 4);
+            QTest::mouseMove(c, at);
+            if (c->cursor().shape() == Qt::ArrowCursor) from = at;
+        }
+        ASSERT_FALSE(from.isNull());
+        if (g == Gesture::Zoom) {
+            const QPoint to = plot.topLeft() + QPoint(plot.width() * 3 / 4, plot.height() - 10);
+            QTest::mousePress(c, Qt::LeftButton, {}, from);
+            QTest::mouseMove(c, to);
+            QTest::mouseRelease(c, Qt::LeftButton, {}, to);
+            ASSERT_EQ(c->editState(), EditMode::WNone);
+        } else {
+            QTest::mouseDClick(c, Qt::LeftButton, {}, from);
+        }
+        for (int i = 1; i < w.chartCount(); ++i) {
+            TModelChart* o = w.chart(i);
+            EXPECT_EQ(app::seriesAppearanceText(*o->observedGraph(0, 0)), app::seriesAppearanceText(*c->observedGraph(0, 0))) << i;
+            EXPECT_EQ(app::seriesAppearanceText(*o->modelGraph(0)), app::seriesAppearanceText(*c->modelGraph(0))) << i;
+            EXPECT_EQ(o->yAxis->basePen().color(), QColor(Qt::darkCyan)) << i;
+            if (g == Gesture::Zoom) {
+                EXPECT_EQ(o->xAxis->range(), c->xAxis->range()) << i;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace telvor::test
