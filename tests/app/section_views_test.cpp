@@ -7,7 +7,10 @@
 
 #include <QAction>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QMenu>
+#include <QProcess>
 #include <QSettings>
 #include <QTest>
 
@@ -18,6 +21,7 @@
 #include "app/sections/pseudo_section_view.hpp"
 #include "app_test_support.hpp"
 #include "core/editing/model_elements.hpp"
+#include "core/session/open_profile.hpp"
 #include "settings/settings_file.hpp"
 #include "support/temp_dir.hpp"
 
@@ -424,6 +428,98 @@ TEST_F(SectionViews, ModelSectionWellListIsDrawnOnTheSection) {
     ASSERT_EQ(v.request().wells.size(), 1u);
     EXPECT_DOUBLE_EQ(v.request().shown.bottom, 70.0);  // the deeper log widens the range
     EXPECT_TRUE(answers.warned.isEmpty());
+}
+
+}  // namespace
+}  // namespace telvor::test
+
+namespace telvor::test {
+namespace {
+
+// Both sections of both examples in every mode, the wells of the re/im
+// example on its model section. With TELVOR_SECTION_SHOTS set to a folder
+// the pictures are kept there to be looked at.
+class ExampleSections : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ExampleSections, DrawEveryModeAndTheWells) {
+    application();
+    TempDir dir;
+    qputenv(SettingsPathVariable, QByteArray::fromStdString(dir.file("telvor1d.in")));
+    ProfileData p;
+    ASSERT_TRUE(openProfile(example(GetParam()).toStdString(), p, StartModelSettings{}, {}, 0).ok);
+    Session session;
+    session.replaceProfile(std::move(p));
+    session.SelectStation(5);
+    const QString keep = qEnvironmentVariable("TELVOR_SECTION_SHOTS");
+    const QString stem = QFileInfo(GetParam()).completeBaseName();
+    auto save = [&](auto& view, const QString& name) {
+        const QString file = qs(dir.file((name + ".png").toStdString()));
+        ASSERT_TRUE(view.savePictureAs(file).ok) << name.toStdString();
+        EXPECT_FALSE(QImage(file).isNull());
+        if (!keep.isEmpty()) QImage(file).save(keep + "/" + name + ".png");
+    };
+    {
+        app::TPseudoSection ps(session, 0, 1);
+        ps.resize(1000, 500);
+        ps.grab();
+        EXPECT_TRUE(ps.placed().filled);
+        save(ps, stem + "_pseudo");
+    }
+    app::TModelSection ms(session, 0, 1);
+    ms.resize(1000, 500);
+    if (QString(GetParam()).contains("reim")) {
+        ASSERT_TRUE(ms.loadCarotage(example("wells_reim.crt")).ok);
+        EXPECT_FALSE(ms.request().wells.empty());
+    }
+    const char* modes[] = {"layered", "relief", "contour", "smooth"};
+    for (int m = 0; m < 4; ++m) {
+        ms.setDrawMode(m);
+        save(ms, stem + "_model_" + modes[m]);
+        EXPECT_GT(ms.request().shown.bottom, ms.request().shown.top);
+    }
+    qunsetenv(SettingsPathVariable);
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, ExampleSections, ::testing::Values("profile_reim.tvd", "profile_modphase.tvx"));
+
+}  // namespace
+}  // namespace telvor::test
+
+namespace telvor::test {
+namespace {
+
+// The command line saves the one section widget, in the mode asked for.
+TEST(SectionScreenshots, CommandLineSavesTheSectionInItsMode) {
+    application();
+    TempDir dir;
+    const QString out = qs(dir.file("section.png"));
+    const struct {
+        QStringList arguments;
+        int exitCode;
+    } cases[] = {
+        {{"--show", "pseudo-section"}, 0},
+        {{"--show", "model-section"}, 0},
+        {{"--show", "model-section", "--mode", "smooth"}, 0},
+        {{"--show", "model-section", "--mode", "wavy"}, 2},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(out);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert(SettingsPathVariable, qs(dir.file("telvor1d.in")));
+        env.insert(app::UserSettingsVariable, qs(dir.file("user.ini")));
+        p.setProcessEnvironment(env);
+        p.start(TELVOR_DESKTOP, QStringList{example("profile_modphase.tvx")} + c.arguments + QStringList{"--screenshot", out});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitCode(), c.exitCode) << c.arguments.join(' ').toStdString();
+        const QImage shot(out);
+        EXPECT_EQ(shot.isNull(), c.exitCode != 0) << c.arguments.join(' ').toStdString();
+        if (!shot.isNull()) {
+            EXPECT_EQ(shot.size(), QSize(1000, 500));
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(qs(dir.file("telvor1d.in"))));  // a picture leaves the settings alone
 }
 
 }  // namespace
