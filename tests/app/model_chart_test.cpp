@@ -1,6 +1,6 @@
 // The curve-and-model chart driven with real mouse events: drags through the
 // change path, the recompute at release, undo, titles, error bars and the
-// point-weight menu.
+// point-weight menu, curve labels, interrupted lines and linked charts.
 
 #include <gtest/gtest.h>
 
@@ -341,13 +341,20 @@ TEST(ModelEditor, SelectStationScrollsTheRowOfCharts) {
     EXPECT_EQ(w.shownStations(), (std::vector<int>{2, 3, 4}));
 }
 
+// A model editor of three linked charts over four stations, shown.
+struct EditorFixture : PlotFixture {
+    explicit EditorFixture(std::array<int, 2> params) : PlotFixture(4), w(session) {
+        w.options().AxisParameter = params;
+        for (int i = 0; i < w.chartCount(); ++i) w.chart(i)->reconfigure();
+        w.resize(1200, 400);
+        w.show();
+    }
+    app::ModelEditorWindow w;
+};
+
 TEST(ModelEditor, ContextMenuChoosesTheAxisParameters) {
-    PlotFixture f(4);
-    app::ModelEditorWindow w(f.session);
-    w.options().AxisParameter = {0, -1};
-    for (int i = 0; i < w.chartCount(); ++i) w.chart(i)->reconfigure();
-    w.resize(1200, 400);
-    w.show();
+    EditorFixture f({0, -1});
+    app::ModelEditorWindow& w = f.w;
     TModelChart* c = w.chart(1);
     c->replot();
     ASSERT_EQ(c->modelGraph(1), nullptr);
@@ -447,14 +454,6 @@ TEST(ModelEditor, LinkedChartsShareTheHorizontalRange) {
     EXPECT_LT(w.chart(0)->xAxis->range().lower, 0.1);
     EXPECT_GT(w.chart(0)->xAxis->range().upper, 20.3);
 }
-
-}  // namespace
-}  // namespace telvor::test
-
-namespace telvor::test {
-namespace {
-
-using app::TModelChart;
 
 // A chart of the small profile with its options and station set before the
 // station is shown; the curves of the multi-curve kind are on `side`.
@@ -626,12 +625,8 @@ TEST(ModelEditor, AZoomOrUnzoomCopiesTheAppearanceToTheLinkedCharts) {
     enum class Gesture { Zoom, Unzoom };
     for (const Gesture g : {Gesture::Zoom, Gesture::Unzoom}) {
         SCOPED_TRACE(g == Gesture::Zoom ? "zoom" : "unzoom");
-        PlotFixture f(4);
-        app::ModelEditorWindow w(f.session);
-        w.options().AxisParameter = {0, -1};
-        for (int i = 0; i < w.chartCount(); ++i) w.chart(i)->reconfigure();
-        w.resize(1200, 400);
-        w.show();
+        EditorFixture f({0, -1});
+        app::ModelEditorWindow& w = f.w;
         TModelChart* c = w.chart(0);
         c->replot();
         c->observedGraph(0, 0)->setPen(QPen(Qt::darkGreen, 2.0, Qt::DotLine));
