@@ -3,15 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QSettings>
 
-#include "app/plots/plot_keys.hpp"
+#include "app/sections/section_view_common.hpp"
 #include "app/shell/section_export.hpp"
 #include "core/graphics/level_scale.hpp"
 #include "core/util/text.hpp"
@@ -60,10 +57,8 @@ void TModelSection::SaveOptions() const {
     if (!savesOptions_) return;
     QSettings ini(settingsFilePath(), QSettings::IniFormat);
     ini.beginGroup(optionsGroup());
-    ini.setValue("pal", QString::fromStdString(request_.pal.toText()));
-    ini.setValue("Numlevels", request_.levels);
+    writeCommonOptions(ini, request_.pal, request_.levels, request_.colourBar);
     ini.setValue("DrawLabels", request_.labels);
-    ini.setValue("CBVisible", request_.colourBar);
     ini.setValue("drawborder", request_.border);
     ini.endGroup();
 }
@@ -71,12 +66,8 @@ void TModelSection::SaveOptions() const {
 void TModelSection::LoadOptions() {
     QSettings ini(settingsFilePath(), QSettings::IniFormat);
     ini.beginGroup(optionsGroup());
-    request_.pal.fromText(ini.value("pal", QString::fromStdString(request_.pal.toText())).toString().toStdString());
-    bool ok = false;
-    const int levels = ini.value("Numlevels", request_.levels).toInt(&ok);
-    if (ok && levels >= 2 && levels <= 50) request_.levels = levels;
+    readCommonOptions(ini, request_.pal, request_.levels, request_.colourBar);
     request_.labels = ini.value("DrawLabels", request_.labels).toBool();
-    request_.colourBar = ini.value("CBVisible", request_.colourBar).toBool();
     request_.border = ini.value("drawborder", request_.border).toBool();
     ini.endGroup();
 }
@@ -134,11 +125,7 @@ void TModelSection::buildMenu() {
     updateMenuMarks();
 }
 
-QAction* TModelSection::menuAction(const QString& caption) const {
-    for (QAction* a : menu_->actions())
-        if (a->text() == caption) return a;
-    return nullptr;
-}
+QAction* TModelSection::menuAction(const QString& caption) const { return findMenuAction(*menu_, caption); }
 
 void TModelSection::updateMenuMarks() {
     menuAction(tr("Log data scale"))->setChecked(logScale_);
@@ -241,11 +228,7 @@ IoResult TModelSection::loadCarotage(const QString& listFile) {
 }
 
 void TModelSection::askSavePicture() {
-    const QString name = prompts_.askSaveName(
-        tr("Save picture"), tr("SVG pictures (*.svg);;PNG images (*.png);;Bitmaps (*.bmp)"));
-    if (name.isEmpty()) return;
-    const IoResult r = savePictureAs(withSuffix(name, ".svg", {"svg", "png", "bmp"}));
-    if (!r) prompts_.warn(tr("The picture was not saved"), QString::fromStdString(r.reason));
+    askAndSavePicture(prompts_, [this](const QString& name) { return savePictureAs(name); });
 }
 
 void TModelSection::askCarotage() {
@@ -256,17 +239,7 @@ void TModelSection::askCarotage() {
 }
 
 void TModelSection::printPreview() {
-    QPrinter printer;
-    printer.setPageOrientation(QPageLayout::Landscape);
-    QPrintPreviewDialog dialog(&printer, this);
-    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* pr) {
-        QPainter p(pr);
-        const QRectF page = pr->pageLayout().paintRectPixels(pr->resolution());
-        const double s = std::min(page.width() / width(), page.height() / height());
-        p.scale(s, s);
-        paintSection(p, QRectF(0, 0, width(), height()));
-    });
-    dialog.exec();
+    showPrintPreview(this, [this](QPainter& p, const QRectF& area) { paintSection(p, area); });
 }
 
 // --- Drawing -------------------------------------------------------------------------------
@@ -404,11 +377,7 @@ void TModelSection::dragTo(QPointF at, ChangeSource source) {
 void TModelSection::mouseMoveEvent(QMouseEvent* event) {
     ensurePicture();
     const QPointF at = event->position();
-    if (plot_.contains(at)) mouseRegion_ = 0;
-    else if (at.x() < plot_.left()) mouseRegion_ = 1;
-    else if (at.x() > plot_.right()) mouseRegion_ = 2;
-    else if (at.y() < plot_.top()) mouseRegion_ = 3;
-    else if (at.y() > plot_.bottom()) mouseRegion_ = 4;
+    mouseRegion_ = mouseRegionOf(plot_, at, mouseRegion_);
     if (dragMode_ != 0 && session_.hasStation(dragStation_)) {
         dragMoved_ = true;
         dragTo(at, ChangeSource::Drag);
@@ -496,9 +465,7 @@ void TModelSection::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void TModelSection::keyPressEvent(QKeyEvent* event) {
-    const std::optional<SessionKey> key = sessionKeyOf(*event);
-    if (key && session_.HandleKey(*key)) return;
-    QWidget::keyPressEvent(event);
+    if (!passKeyToSession(session_, *event)) QWidget::keyPressEvent(event);
 }
 
 }  // namespace telvor::app

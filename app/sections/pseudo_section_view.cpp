@@ -5,15 +5,12 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QSettings>
 
-#include "app/plots/plot_keys.hpp"
+#include "app/sections/section_view_common.hpp"
 #include "core/graphics/pseudo_section.hpp"
 #include "core/util/text.hpp"
 #include "render/picture_file.hpp"
@@ -60,11 +57,9 @@ void TPseudoSection::SaveOptions() const {
     if (!savesOptions_) return;
     QSettings ini(settingsFilePath(), QSettings::IniFormat);
     ini.beginGroup(optionsGroup());
-    ini.setValue("pal", QString::fromStdString(request_.pal.toText()));
+    writeCommonOptions(ini, request_.pal, request_.levels, request_.colourBar);
     ini.setValue("ipal", QString::fromStdString(request_.ipal.toText()));
-    ini.setValue("Numlevels", request_.levels);
     ini.setValue("drawgrid", request_.dataPoints);
-    ini.setValue("CBVisible", request_.colourBar);
     ini.setValue("LinesVisible", request_.isolines);
     ini.endGroup();
 }
@@ -72,14 +67,9 @@ void TPseudoSection::SaveOptions() const {
 void TPseudoSection::LoadOptions() {
     QSettings ini(settingsFilePath(), QSettings::IniFormat);
     ini.beginGroup(optionsGroup());
-    // A palette text that is not four colours leaves the palette as it is.
-    request_.pal.fromText(ini.value("pal", QString::fromStdString(request_.pal.toText())).toString().toStdString());
+    readCommonOptions(ini, request_.pal, request_.levels, request_.colourBar);
     request_.ipal.fromText(ini.value("ipal", QString::fromStdString(request_.ipal.toText())).toString().toStdString());
-    bool ok = false;
-    const int levels = ini.value("Numlevels", request_.levels).toInt(&ok);
-    if (ok && levels >= 2 && levels <= 50) request_.levels = levels;
     request_.dataPoints = ini.value("drawgrid", request_.dataPoints).toBool();
-    request_.colourBar = ini.value("CBVisible", request_.colourBar).toBool();
     request_.isolines = ini.value("LinesVisible", request_.isolines).toBool();
     ini.endGroup();
 }
@@ -114,11 +104,7 @@ void TPseudoSection::buildMenu() {
     updateMenuMarks();
 }
 
-QAction* TPseudoSection::menuAction(const QString& caption) const {
-    for (QAction* a : menu_->actions())
-        if (a->text() == caption) return a;
-    return nullptr;
-}
+QAction* TPseudoSection::menuAction(const QString& caption) const { return findMenuAction(*menu_, caption); }
 
 void TPseudoSection::updateMenuMarks() {
     const ProfileData& profile = session_.profile();
@@ -207,26 +193,11 @@ void TPseudoSection::askSaveXyz() {
 }
 
 void TPseudoSection::askSavePicture() {
-    const QString name = prompts_.askSaveName(
-        tr("Save picture"), tr("SVG pictures (*.svg);;PNG images (*.png);;Bitmaps (*.bmp)"));
-    if (name.isEmpty()) return;
-    const IoResult r = savePictureAs(withSuffix(name, ".svg", {"svg", "png", "bmp"}));
-    if (!r) prompts_.warn(tr("The picture was not saved"), QString::fromStdString(r.reason));
+    askAndSavePicture(prompts_, [this](const QString& name) { return savePictureAs(name); });
 }
 
 void TPseudoSection::printPreview() {
-    QPrinter printer;
-    printer.setPageOrientation(QPageLayout::Landscape);
-    QPrintPreviewDialog dialog(&printer, this);
-    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* pr) {
-        QPainter p(pr);
-        const QRectF page = pr->pageLayout().paintRectPixels(pr->resolution());
-        // The picture at the view's proportions, scaled to the page.
-        const double s = std::min(page.width() / width(), page.height() / height());
-        p.scale(s, s);
-        paintSection(p, QRectF(0, 0, width(), height()));
-    });
-    dialog.exec();
+    showPrintPreview(this, [this](QPainter& p, const QRectF& area) { paintSection(p, area); });
 }
 
 // --- Drawing and mouse -----------------------------------------------------------------
@@ -269,11 +240,7 @@ int TPseudoSection::stationAt(QPointF at) const {
 void TPseudoSection::mouseMoveEvent(QMouseEvent* event) {
     const QPointF at = event->position();
     const QRectF plot = layout_.filled ? layout_.plot : render::sectionPlotRect(QRectF(rect()));
-    if (plot.contains(at)) mouseRegion_ = 0;
-    else if (at.x() < plot.left()) mouseRegion_ = 1;
-    else if (at.x() > plot.right()) mouseRegion_ = 2;
-    else if (at.y() < plot.top()) mouseRegion_ = 3;
-    else if (at.y() > plot.bottom()) mouseRegion_ = 4;
+    mouseRegion_ = mouseRegionOf(plot, at, mouseRegion_);
     if (layout_.filled) {
         const double x = layout_.axes.xAt(at.x() - plot.left());
         const double y = layout_.axes.yAt(at.y() - plot.top());
@@ -312,9 +279,7 @@ void TPseudoSection::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void TPseudoSection::keyPressEvent(QKeyEvent* event) {
-    const std::optional<SessionKey> key = sessionKeyOf(*event);
-    if (key && session_.HandleKey(*key)) return;
-    QWidget::keyPressEvent(event);
+    if (!passKeyToSession(session_, *event)) QWidget::keyPressEvent(event);
 }
 
 }  // namespace telvor::app

@@ -1,0 +1,75 @@
+#include "app/sections/section_view_common.hpp"
+
+#include <algorithm>
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QSettings>
+#include <QWidget>
+
+#include "app/plots/plot_keys.hpp"
+
+namespace telvor::app {
+
+int mouseRegionOf(const QRectF& plot, QPointF at, int previous) {
+    if (plot.contains(at)) return 0;
+    if (at.x() < plot.left()) return 1;
+    if (at.x() > plot.right()) return 2;
+    if (at.y() < plot.top()) return 3;
+    if (at.y() > plot.bottom()) return 4;
+    return previous;
+}
+
+QAction* findMenuAction(const QMenu& menu, const QString& caption) {
+    for (QAction* a : menu.actions())
+        if (a->text() == caption) return a;
+    return nullptr;
+}
+
+bool passKeyToSession(Session& session, QKeyEvent& event) {
+    const std::optional<SessionKey> key = sessionKeyOf(event);
+    return key && session.HandleKey(*key);
+}
+
+void showPrintPreview(QWidget* view, const SectionPainter& paint) {
+    QPrinter printer;
+    printer.setPageOrientation(QPageLayout::Landscape);
+    QPrintPreviewDialog dialog(&printer, view);
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, view, [view, &paint](QPrinter* pr) {
+        QPainter p(pr);
+        const QRectF page = pr->pageLayout().paintRectPixels(pr->resolution());
+        const double s = std::min(page.width() / view->width(), page.height() / view->height());
+        p.scale(s, s);
+        paint(p, QRectF(0, 0, view->width(), view->height()));
+    });
+    dialog.exec();
+}
+
+void askAndSavePicture(const SectionPrompts& prompts, const std::function<IoResult(const QString&)>& save) {
+    const QString name = prompts.askSaveName(QWidget::tr("Save picture"),
+                                             QWidget::tr("SVG pictures (*.svg);;PNG images (*.png);;Bitmaps (*.bmp)"));
+    if (name.isEmpty()) return;
+    const IoResult r = save(withSuffix(name, ".svg", {"svg", "png", "bmp"}));
+    if (!r) prompts.warn(QWidget::tr("The picture was not saved"), QString::fromStdString(r.reason));
+}
+
+void readCommonOptions(QSettings& ini, TGradPalette& pal, int& levels, bool& colourBar) {
+    // A palette text that is not four colours leaves the palette as it is.
+    pal.fromText(ini.value("pal", QString::fromStdString(pal.toText())).toString().toStdString());
+    bool ok = false;
+    const int n = ini.value("Numlevels", levels).toInt(&ok);
+    if (ok && n >= 2 && n <= 50) levels = n;
+    colourBar = ini.value("CBVisible", colourBar).toBool();
+}
+
+void writeCommonOptions(QSettings& ini, const TGradPalette& pal, int levels, bool colourBar) {
+    ini.setValue("pal", QString::fromStdString(pal.toText()));
+    ini.setValue("Numlevels", levels);
+    ini.setValue("CBVisible", colourBar);
+}
+
+}  // namespace telvor::app

@@ -1,0 +1,43 @@
+#pragma once
+// What the two section views share: the mouse region, the print preview,
+// the picture save with its warning, menu lookup, the session's keys and the
+// options both keep.
+
+#include <functional>
+
+#include <QRectF>
+#include <QString>
+
+#include "app/sections/section_prompts.hpp"
+#include "core/graphics/grad_palette.hpp"
+#include "core/session/session.hpp"
+
+class QAction;
+class QKeyEvent;
+class QMenu;
+class QPainter;
+class QSettings;
+class QWidget;
+
+namespace telvor::app {
+
+// 0 inside `plot`, else 1..4 for left, right, above, below; `previous` when none applies.
+int mouseRegionOf(const QRectF& plot, QPointF at, int previous);
+
+QAction* findMenuAction(const QMenu& menu, const QString& caption);
+
+// True when the key went to the session.
+bool passKeyToSession(Session& session, QKeyEvent& event);
+
+using SectionPainter = std::function<void(QPainter&, const QRectF&)>;
+// Qt's print preview of the view's picture, scaled to the page.
+void showPrintPreview(QWidget* view, const SectionPainter& paint);
+// Asks for an SVG, PNG or BMP name and saves; a failure is shown naming the file.
+void askAndSavePicture(const SectionPrompts& prompts, const std::function<IoResult(const QString&)>& save);
+
+// The keys both views keep: "pal", "Numlevels", "CBVisible"; a key that is
+// absent or not valid leaves the value.
+void readCommonOptions(QSettings& ini, TGradPalette& pal, int& levels, bool& colourBar);
+void writeCommonOptions(QSettings& ini, const TGradPalette& pal, int levels, bool colourBar);
+
+}  // namespace telvor::app
