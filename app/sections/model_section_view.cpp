@@ -154,16 +154,9 @@ void TModelSection::openMenu(QPoint at) {
 
 bool TModelSection::setLogScale(bool on) {
     ensurePicture();
-    if (on && !(columns_.HasSection && columns_.ScaleMin > 0)) {
-        request_.scale.forceLog = false;
-        request_.scale.forceLinear = true;
-        invalidate();
-        return false;
-    }
-    request_.scale.forceLog = on;
-    request_.scale.forceLinear = !on;
+    const bool accepted = chooseLogScale(request_.scale, on, columns_.HasSection && columns_.ScaleMin > 0);
     invalidate();
-    return true;
+    return accepted;
 }
 
 void TModelSection::setDrawMode(int mode) {

@@ -127,23 +127,13 @@ void TPseudoSection::openMenu(QPoint at) {
 }
 
 bool TPseudoSection::setLogScale(bool on) {
-    if (on) {
-        // A logarithmic scale needs a positive range: the scale drawn and every value.
-        double dataMin = 1e300;
-        for (int i = 1; i < layout_.engine.PointCount; ++i)
-            dataMin = std::min(dataMin, layout_.engine.Vertices[static_cast<std::size_t>(i)].z);
-        const bool positive = layout_.filled && layout_.scaleMin > 0 && dataMin > 0;
-        if (!positive) {
-            request_.scale.forceLog = false;
-            request_.scale.forceLinear = true;
-            update();
-            return false;
-        }
-    }
-    request_.scale.forceLog = on;
-    request_.scale.forceLinear = !on;
+    // A logarithmic scale needs a positive range: the scale drawn and every value.
+    double dataMin = 1e300;
+    for (int i = 1; i < layout_.engine.PointCount; ++i)
+        dataMin = std::min(dataMin, layout_.engine.Vertices[static_cast<std::size_t>(i)].z);
+    const bool accepted = chooseLogScale(request_.scale, on, layout_.filled && layout_.scaleMin > 0 && dataMin > 0);
     update();
-    return true;
+    return accepted;
 }
 
 void TPseudoSection::setSmoothImage(bool on) {

@@ -57,6 +57,13 @@ void askAndSavePicture(const SectionPrompts& prompts, const std::function<IoResu
     if (!r) prompts.warn(QWidget::tr("The picture was not saved"), QString::fromStdString(r.reason));
 }
 
+bool chooseLogScale(render::ScaleChoice& scale, bool on, bool positiveRange) {
+    const bool log = on && positiveRange;
+    scale.forceLog = log;
+    scale.forceLinear = !log;
+    return log == on;
+}
+
 void readCommonOptions(QSettings& ini, TGradPalette& pal, int& levels, bool& colourBar) {
     // A palette text that is not four colours leaves the palette as it is.
     pal.fromText(ini.value("pal", QString::fromStdString(pal.toText())).toString().toStdString());

@@ -11,6 +11,7 @@
 #include "app/sections/section_prompts.hpp"
 #include "core/graphics/grad_palette.hpp"
 #include "core/session/session.hpp"
+#include "render/section_pictures.hpp"
 
 class QAction;
 class QKeyEvent;
@@ -34,6 +35,10 @@ using SectionPainter = std::function<void(QPainter&, const QRectF&)>;
 void showPrintPreview(QWidget* view, const SectionPainter& paint);
 // Asks for an SVG, PNG or BMP name and saves; a failure is shown naming the file.
 void askAndSavePicture(const SectionPrompts& prompts, const std::function<IoResult(const QString&)>& save);
+
+// Chooses a logarithmic or linear level scale; a logarithmic one needs a
+// positive range, else the scale turns linear and the answer is false.
+bool chooseLogScale(render::ScaleChoice& scale, bool on, bool positiveRange);
 
 // The keys both views keep: "pal", "Numlevels", "CBVisible"; a key that is
 // absent or not valid leaves the value.
