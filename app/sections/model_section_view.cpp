@@ -102,7 +102,7 @@ void TModelSection::buildMenu() {
     item(tr("Print preview"), [this] { printPreview(); });
     item(tr("Refresh section"), [this] { refreshSection(); });
     item(tr("Save picture"), [this] { askSavePicture(); });
-    menu_->addAction(tr("Output settings"))->setEnabled(false);  // picture settings dialog not built yet
+    item(tr("Output settings"), [this] { Tprntset(pictureSettings_, this).exec(); });
     menu_->addSeparator();
     const QString modes[] = {tr("Layered section"), tr("Layered section[topo]"), tr("Contour section"),
                              tr("Smooth section")};
@@ -205,6 +205,15 @@ IoResult TModelSection::savePictureAs(const QString& fileName) {
                                [this](QPainter& p, const QRectF& area) { paintSection(p, area); });
 }
 
+IoResult TModelSection::saveBitmap(const QString& fileName) {
+    if (const IoResult r = checkWritableTarget(fileName); !r) return r;
+    ensurePicture();
+    const QSize plot = plot_.size().toSize();
+    const QSize size = pictureSize(pictureSettings_, this->size(), plot, request_.shown);
+    return saveScaledPicture(fileName, pictureSettings_, size,
+                             [this](QPainter& p, const QRectF& area) { paintSection(p, area); });
+}
+
 IoResult TModelSection::SaveSection(const QString& stem) {
     for (const char* ext : {".svg", ".sec"})
         if (const IoResult r = checkWritableTarget(stem + ext); !r) return r;
@@ -221,7 +230,10 @@ IoResult TModelSection::loadCarotage(const QString& listFile) {
 }
 
 void TModelSection::askSavePicture() {
-    askAndSavePicture(prompts_, [this](const QString& name) { return savePictureAs(name); });
+    // Bitmaps go through the picture settings.
+    askAndSavePicture(prompts_, [this](const QString& name) {
+        return name.endsWith(".bmp", Qt::CaseInsensitive) ? saveBitmap(name) : savePictureAs(name);
+    });
 }
 
 void TModelSection::askCarotage() {

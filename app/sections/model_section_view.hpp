@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QWidget>
 
+#include "app/dialogs/picture_settings.hpp"
 #include "app/sections/section_prompts.hpp"
 #include "core/graphics/model_section.hpp"
 #include "core/session/session.hpp"
@@ -54,6 +55,9 @@ public:
     void scaleBottom(double factor);
     void refreshSection();
     IoResult savePictureAs(const QString& fileName);
+    // A bitmap through the picture settings (scales and resolution).
+    IoResult saveBitmap(const QString& fileName);
+    PictureSettings& pictureSettings() { return pictureSettings_; }
     IoResult SaveSection(const QString& stem);
     IoResult loadCarotage(const QString& listFile);
 
@@ -112,6 +116,7 @@ private:
     bool pictureValid_ = false;
     SectionPrompts prompts_;
     bool savesOptions_ = true;
+    PictureSettings pictureSettings_;
     QMenu* menu_ = nullptr;
     QString cursorText_;
     int mouseRegion_ = 0;

@@ -524,3 +524,41 @@ TEST(SectionScreenshots, CommandLineSavesTheSectionInItsMode) {
 
 }  // namespace
 }  // namespace telvor::test
+
+namespace telvor::test {
+namespace {
+
+// A bitmap through the picture settings: at 100 dpi the header says 3937
+// pixels per metre, and the plot follows the scales.
+TEST_F(SectionViews, PictureSettingsWriteTheResolutionAndFollowTheScales) {
+    app::TModelSection v(session, 0, 1);
+    show(v);
+    app::PictureSettings& s = v.pictureSettings();
+    s.automatic = false;
+    s.dpi = 100;
+    s.horizontalScale = 50;
+    s.verticalScale = 20;
+    answers.fileName = qs(dir.file("scaled.bmp"));
+    v.menuAction("Save picture")->trigger();
+    ASSERT_TRUE(answers.warned.isEmpty()) << answers.warned.join("\n").toStdString();
+    const QImage image(answers.fileName);
+    EXPECT_EQ(image.dotsPerMeterX(), 3937);
+    EXPECT_EQ(image.dotsPerMeterY(), 3937);
+    const std::string bytes = TempDir::read(dir.file("scaled.bmp"));
+    ASSERT_GT(bytes.size(), 46u);
+    const auto le32 = [&](std::size_t at) {
+        return static_cast<int>(static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8 |
+                                static_cast<unsigned char>(bytes[at + 2]) << 16 |
+                                static_cast<unsigned char>(bytes[at + 3]) << 24);
+    };
+    EXPECT_EQ(le32(14), 40);  // the information header's size field
+    EXPECT_EQ(le32(38), 3937);
+    EXPECT_EQ(le32(42), 3937);
+    // 400 m at 1:50 is 8 cm, 60 m at 1:20 is 3 cm; plus the room outside the plot.
+    const QRectF plot = render::sectionPlotRect(QRectF(0, 0, 900, 450));
+    EXPECT_EQ(image.width(), static_cast<int>(std::round(8 * 100 / 2.54)) + 900 - static_cast<int>(plot.width()));
+    EXPECT_EQ(image.height(), static_cast<int>(std::round(3 * 100 / 2.54)) + 450 - static_cast<int>(plot.height()));
+}
+
+}  // namespace
+}  // namespace telvor::test
