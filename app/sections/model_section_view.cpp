@@ -98,7 +98,7 @@ void TModelSection::buildMenu() {
         invalidate();
     });
     menu_->addSeparator();
-    menu_->addAction(tr("Setup"))->setEnabled(false);  // the plot setup dialog is not built yet
+    item(tr("Setup"), [this] { makeSetup()->exec(); });
     item(tr("Print preview"), [this] { printPreview(); });
     item(tr("Refresh section"), [this] { refreshSection(); });
     item(tr("Save picture"), [this] { askSavePicture(); });
@@ -151,6 +151,28 @@ void TModelSection::openMenu(QPoint at) {
 }
 
 // --- Operations ---------------------------------------------------------------------------
+
+std::unique_ptr<TSetupObjectsForm> TModelSection::makeSetup() {
+    SectionSetupValues v;
+    v.levels = request_.levels;
+    v.useUserLimits = request_.scale.range.has_value();
+    if (request_.scale.range) {
+        v.userMin = request_.scale.range->min;
+        v.userMax = request_.scale.range->max;
+    }
+    v.pal = request_.pal;
+    v.hasBorder = true;
+    v.border = request_.border;
+    return std::make_unique<TSetupObjectsForm>(tr("Model-section"), v, [this](const SectionSetupValues& n) {
+        request_.levels = n.levels;
+        request_.pal = n.pal;
+        // Limits are used only when they make a range.
+        if (n.useUserLimits && n.userMin < n.userMax) request_.scale.range = render::UserRange{n.userMin, n.userMax};
+        else request_.scale.range.reset();
+        request_.border = n.border;
+        invalidate();
+    }, this);
+}
 
 bool TModelSection::setLogScale(bool on) {
     ensurePicture();

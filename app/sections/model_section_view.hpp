@@ -8,7 +8,10 @@
 #include <QImage>
 #include <QWidget>
 
+#include <memory>
+
 #include "app/dialogs/picture_settings.hpp"
+#include "app/dialogs/setup_objects_form.hpp"
 #include "app/sections/section_prompts.hpp"
 #include "core/graphics/model_section.hpp"
 #include "core/session/session.hpp"
@@ -62,6 +65,8 @@ public:
     IoResult loadCarotage(const QString& listFile);
 
     void paintSection(QPainter& p, const QRectF& area);
+    // The plot setup on this section's values ("Setup" runs it modally).
+    std::unique_ptr<TSetupObjectsForm> makeSetup();
 
     void SaveOptions() const;
     void LoadOptions();

@@ -78,8 +78,7 @@ void TPseudoSection::LoadOptions() {
 
 void TPseudoSection::buildMenu() {
     menu_ = new QMenu(this);
-    QAction* setup = menu_->addAction(tr("Setup"));
-    setup->setEnabled(false);  // the plot setup dialog is not built yet
+    connect(menu_->addAction(tr("Setup")), &QAction::triggered, this, [this] { makeSetup()->exec(); });
     connect(menu_->addAction(tr("Print preview")), &QAction::triggered, this, [this] { printPreview(); });
     auto toggle = [this](const QString& caption, auto apply) {
         QAction* a = menu_->addAction(caption);
@@ -159,6 +158,30 @@ void TPseudoSection::setKind(int kind) {
     request_.scale = {};
     LoadOptions();
     update();
+}
+
+std::unique_ptr<TSetupObjectsForm> TPseudoSection::makeSetup() {
+    SectionSetupValues v;
+    v.levels = request_.levels;
+    v.useUserLimits = request_.scale.range.has_value();
+    if (request_.scale.range) {
+        v.userMin = request_.scale.range->min;
+        v.userMax = request_.scale.range->max;
+    }
+    v.pal = request_.pal;
+    v.hasIsolines = true;
+    v.isolines = request_.isolines;
+    v.ipal = request_.ipal;
+    return std::make_unique<TSetupObjectsForm>(tr("Pseudo-section"), v, [this](const SectionSetupValues& n) {
+        request_.levels = n.levels;
+        request_.pal = n.pal;
+        // Limits are used only when they make a range.
+        if (n.useUserLimits && n.userMin < n.userMax) request_.scale.range = render::UserRange{n.userMin, n.userMax};
+        else request_.scale.range.reset();
+        request_.isolines = n.isolines;
+        request_.ipal = n.ipal;
+        update();
+    }, this);
 }
 
 // --- Exports ------------------------------------------------------------------------------

@@ -6,6 +6,9 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
+#include "app/dialogs/setup_objects_form.hpp"
 #include "app/sections/section_prompts.hpp"
 #include "core/session/session.hpp"
 #include "core/session/session_observer.hpp"
@@ -48,6 +51,8 @@ public:
 
     // The whole view as painted, for pictures and previews.
     void paintSection(QPainter& p, const QRectF& area);
+    // The plot setup on this section's values ("Setup" runs it modally).
+    std::unique_ptr<TSetupObjectsForm> makeSetup();
 
     void SaveOptions() const;
     void LoadOptions();

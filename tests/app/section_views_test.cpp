@@ -11,12 +11,18 @@
 #include <QImage>
 #include <QMenu>
 #include <QProcess>
+#include <QPushButton>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QSpinBox>
 #include <QSettings>
 #include <QTest>
 
 #include <cmath>
 #include <fstream>
 
+#include "app/dialogs/grad_palette_dialog.hpp"
+#include "app/dialogs/setup_objects_form.hpp"
 #include "app/sections/model_section_view.hpp"
 #include "app/sections/pseudo_section_view.hpp"
 #include "app_test_support.hpp"
@@ -558,6 +564,75 @@ TEST_F(SectionViews, PictureSettingsWriteTheResolutionAndFollowTheScales) {
     const QRectF plot = render::sectionPlotRect(QRectF(0, 0, 900, 450));
     EXPECT_EQ(image.width(), static_cast<int>(std::round(8 * 100 / 2.54)) + 900 - static_cast<int>(plot.width()));
     EXPECT_EQ(image.height(), static_cast<int>(std::round(3 * 100 / 2.54)) + 450 - static_cast<int>(plot.height()));
+}
+
+}  // namespace
+}  // namespace telvor::test
+
+namespace telvor::test {
+namespace {
+
+// A key chosen in the palette dialog changes the palette at once and the
+// strip shows the palette's table across its width.
+TEST(GradPaletteDialog, KeyButtonsEditThePaletteAndTheStripFollows) {
+    application();
+    const struct {
+        int key;
+        QColor colour;
+        int stripColumn;  // of a strip 251 wide: the table entry of the key
+    } cases[] = {{0, QColor(255, 0, 255), 0}, {2, QColor(10, 20, 30), 166}, {3, QColor(0, 0, 0), 250}};
+    for (const auto& c : cases) {
+        TGradPalette pal;
+        app::Tgradfrmsetup d(pal);
+        d.setColourChooser([&](QColor) { return std::optional<QColor>(c.colour); });
+        d.strip()->setFixedSize(251, 20);
+        d.keyButton(c.key)->click();
+        const int bgr = c.colour.red() | c.colour.green() << 8 | c.colour.blue() << 16;
+        EXPECT_EQ(pal.keys()[static_cast<std::size_t>(c.key)], bgr);
+        const QImage strip = d.strip()->grab().toImage();
+        EXPECT_EQ(strip.pixelColor(c.stripColumn, 10), c.colour) << c.key;
+    }
+}
+
+}  // namespace
+}  // namespace telvor::test
+
+namespace telvor::test {
+namespace {
+
+// The setup's Apply hands levels and user limits to the section; limits that
+// make no range are not used.
+TEST_F(SectionViews, SetupAppliesLevelsAndUserLimits) {
+    app::TPseudoSection ps(session, 0, 1);
+    app::TModelSection ms(session, 0, 1);
+    show(ps);
+    show(ms);
+    const struct {
+        const char* min;
+        const char* max;
+        bool used;
+    } cases[] = {{"20", "400", true}, {"400", "20", false}, {"x", "400", true}};
+    for (const auto& c : cases) {
+        auto psSetup = ps.makeSetup();
+        auto msSetup = ms.makeSetup();
+        EXPECT_EQ(psSetup->windowTitle(), "Pseudo-section setup");
+        EXPECT_EQ(msSetup->windowTitle(), "Model-section setup");
+        for (app::TSetupObjectsForm* f : {psSetup.get(), msSetup.get()}) {
+            f->levels()->setValue(7);
+            f->userLimits()->setChecked(true);
+            f->userMin()->setText(c.min);
+            f->userMax()->setText(c.max);
+            f->applyValues();
+        }
+        for (const render::ScaleChoice& s : {ps.request().scale, ms.request().scale}) {
+            EXPECT_EQ(s.range.has_value(), c.used) << c.min;
+            if (s.range) {
+                EXPECT_DOUBLE_EQ(s.range->max, 400.0);
+            }
+        }
+        EXPECT_EQ(ps.request().levels, 7);
+        EXPECT_EQ(ms.request().levels, 7);
+    }
 }
 
 }  // namespace
