@@ -161,23 +161,12 @@ void TPseudoSection::setKind(int kind) {
 }
 
 std::unique_ptr<TSetupObjectsForm> TPseudoSection::makeSetup() {
-    SectionSetupValues v;
-    v.levels = request_.levels;
-    v.useUserLimits = request_.scale.range.has_value();
-    if (request_.scale.range) {
-        v.userMin = request_.scale.range->min;
-        v.userMax = request_.scale.range->max;
-    }
-    v.pal = request_.pal;
+    SectionSetupValues v = setupValuesOf(request_.scale, request_.levels, request_.pal);
     v.hasIsolines = true;
     v.isolines = request_.isolines;
     v.ipal = request_.ipal;
     return std::make_unique<TSetupObjectsForm>(tr("Pseudo-section"), v, [this](const SectionSetupValues& n) {
-        request_.levels = n.levels;
-        request_.pal = n.pal;
-        // Limits are used only when they make a range.
-        if (n.useUserLimits && n.userMin < n.userMax) request_.scale.range = render::UserRange{n.userMin, n.userMax};
-        else request_.scale.range.reset();
+        takeSetupValues(n, request_.scale, request_.levels, request_.pal);
         request_.isolines = n.isolines;
         request_.ipal = n.ipal;
         update();

@@ -64,6 +64,27 @@ bool chooseLogScale(render::ScaleChoice& scale, bool on, bool positiveRange) {
     return log == on;
 }
 
+SectionSetupValues setupValuesOf(const render::ScaleChoice& scale, int levels, const TGradPalette& pal) {
+    SectionSetupValues v;
+    v.levels = levels;
+    v.useUserLimits = scale.range.has_value();
+    if (scale.range) {
+        v.userMin = scale.range->min;
+        v.userMax = scale.range->max;
+    }
+    v.pal = pal;
+    return v;
+}
+
+void takeSetupValues(const SectionSetupValues& v, render::ScaleChoice& scale, int& levels, TGradPalette& pal) {
+    levels = v.levels;
+    pal = v.pal;
+    if (v.useUserLimits && v.userMin < v.userMax)
+        scale.range = render::UserRange{v.userMin, v.userMax};
+    else
+        scale.range.reset();
+}
+
 void readCommonOptions(QSettings& ini, TGradPalette& pal, int& levels, bool& colourBar) {
     // A palette text that is not four colours leaves the palette as it is.
     pal.fromText(ini.value("pal", QString::fromStdString(pal.toText())).toString().toStdString());

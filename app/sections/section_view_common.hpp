@@ -8,6 +8,7 @@
 #include <QRectF>
 #include <QString>
 
+#include "app/dialogs/setup_objects_form.hpp"
 #include "app/sections/section_prompts.hpp"
 #include "core/graphics/grad_palette.hpp"
 #include "core/session/session.hpp"
@@ -39,6 +40,11 @@ void askAndSavePicture(const SectionPrompts& prompts, const std::function<IoResu
 // Chooses a logarithmic or linear level scale; a logarithmic one needs a
 // positive range, else the scale turns linear and the answer is false.
 bool chooseLogScale(render::ScaleChoice& scale, bool on, bool positiveRange);
+
+// The setup's shared values from a section and back; user limits are used
+// only when they make a range.
+SectionSetupValues setupValuesOf(const render::ScaleChoice& scale, int levels, const TGradPalette& pal);
+void takeSetupValues(const SectionSetupValues& v, render::ScaleChoice& scale, int& levels, TGradPalette& pal);
 
 // The keys both views keep: "pal", "Numlevels", "CBVisible"; a key that is
 // absent or not valid leaves the value.
