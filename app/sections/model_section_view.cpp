@@ -36,7 +36,7 @@ TModelSection::TModelSection(Session& session, int parameter, int layout, QWidge
     : QWidget(parent), session_(session), layoutNumber_(layout), prompts_(dialogPrompts(this)) {
     request_.parameter = parameter == 1 ? 1 : 0;
     session_.addObserver(this);
-    setMinimumSize(480, 240);
+    setMinimumSize(400, 160);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);

@@ -38,7 +38,7 @@ TPseudoSection::TPseudoSection(Session& session, int kind, int layout, QWidget* 
     : QWidget(parent), session_(session), layoutNumber_(layout), prompts_(dialogPrompts(this)) {
     request_.kind = std::clamp(kind, 0, DataKindCount - 1);
     session_.addObserver(this);
-    setMinimumSize(480, 240);
+    setMinimumSize(400, 160);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);

@@ -600,7 +600,7 @@ void TMainForm::tileWindows() {
     const QRect all = area_->viewport()->rect();
     QRect rest = all;
     if (editor) {
-        const int h = table || !sections.isEmpty() ? all.height() * 45 / 100 : all.height();
+        const int h = table || !sections.isEmpty() ? all.height() * 40 / 100 : all.height();
         editor->setGeometry(0, 0, all.width(), h);
         rest.setTop(h);
     }
