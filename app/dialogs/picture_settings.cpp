@@ -11,22 +11,33 @@
 #include <QSaveFile>
 #include <QSpinBox>
 
+#include "render/paint_helpers.hpp"
+
 namespace telvor::app {
 
-QSize pictureSize(const PictureSettings& s, QSize viewSize, QSize plotSize, const RectF& extent) {
+double fontGrowth(const PictureSettings& s) {
+    if (s.automatic || s.fontIncrement == 0) return 1.0;
+    // The labels are sized in pixels; a point of increment counts as a pixel.
+    const double base = std::max(1, render::axisFont().pixelSize());
+    return std::max(0.25, (base + s.fontIncrement) / base);
+}
+
+QSize pictureSize(const PictureSettings& s, QSize viewSize, QSize plotSize, const RectF& extent, double grow) {
     if (s.automatic) return viewSize;
     const double dotsPerCm = s.dpi / 2.54;
     const double w = std::abs(extent.width()) / std::max(1, s.horizontalScale) * dotsPerCm;
     const double h = std::abs(extent.height()) / std::max(1, s.verticalScale) * dotsPerCm;
     // Bounded so a careless scale never asks for a gigantic bitmap.
-    const int width = static_cast<int>(std::min(20000.0, std::round(w))) + viewSize.width() - plotSize.width();
-    const int height = static_cast<int>(std::min(20000.0, std::round(h))) + viewSize.height() - plotSize.height();
+    const int roomX = static_cast<int>(std::lround((viewSize.width() - plotSize.width()) * grow));
+    const int roomY = static_cast<int>(std::lround((viewSize.height() - plotSize.height()) * grow));
+    const int width = static_cast<int>(std::min(20000.0, std::round(w))) + roomX;
+    const int height = static_cast<int>(std::min(20000.0, std::round(h))) + roomY;
     return {std::max(1, width), std::max(1, height)};
 }
 
 int dotsPerMetre(int dpi) { return static_cast<int>(std::lround(dpi * 39.37007874)); }
 
-IoResult saveScaledPicture(const QString& fileName, const PictureSettings& s, QSize size,
+IoResult saveScaledPicture(const QString& fileName, const PictureSettings& s, QSize size, double grow,
                            const render::PaintFunction& paint) {
     const QByteArray format = QFileInfo(fileName).suffix().toLower() == "png" ? "PNG" : "BMP";
     QImage image(size, QImage::Format_RGB32);
@@ -36,7 +47,10 @@ IoResult saveScaledPicture(const QString& fileName, const PictureSettings& s, QS
     {
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
-        paint(p, QRectF(0, 0, size.width(), size.height()));
+        // The view's own fonts stay as they are: only this drawing grows.
+        if (grow > 0 && grow != 1.0) p.scale(grow, grow);
+        const double g = grow > 0 ? grow : 1.0;
+        paint(p, QRectF(0, 0, size.width() / g, size.height() / g));
     }
     QSaveFile out(fileName);
     if (!out.open(QIODevice::WriteOnly))
@@ -64,16 +78,18 @@ Tprntset::Tprntset(PictureSettings& settings, QWidget* parent) : QDialog(parent)
     dpi_ = spin(10, 1200, settings.dpi);
     horizontal_ = spin(1, 100000, settings.horizontalScale);
     vertical_ = spin(1, 100000, settings.verticalScale);
+    fontSize_ = spin(-4, 40, settings.fontIncrement);
     form->addRow(automatic_);
     form->addRow(tr("Print resolution"), dpi_);
     form->addRow(tr("Horizontal scale 1:"), horizontal_);
     form->addRow(tr("Vertical scale 1:"), vertical_);
+    form->addRow(tr("Font size"), fontSize_);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     form->addRow(buttons);
     auto enable = [this](bool automatic) {
-        for (QSpinBox* s : {dpi_, horizontal_, vertical_}) s->setEnabled(!automatic);
+        for (QSpinBox* s : {dpi_, horizontal_, vertical_, fontSize_}) s->setEnabled(!automatic);
     };
     connect(automatic_, &QCheckBox::toggled, this, enable);
     enable(settings.automatic);
@@ -84,6 +100,7 @@ void Tprntset::accept() {
     settings_.dpi = dpi_->value();
     settings_.horizontalScale = horizontal_->value();
     settings_.verticalScale = vertical_->value();
+    settings_.fontIncrement = fontSize_->value();
     QDialog::accept();
 }
 

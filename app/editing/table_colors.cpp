@@ -22,15 +22,7 @@ QString Ttablecolors::toText() const {
     QStringList words;
     for (const QColor& c : {Lock, Free, Range, Min, Max, Active}) words << QString::number(colourNumber(c));
     words << QString::number(cellHeight);
-    FontText f;
-    f.name = font.family().toStdString();
-    f.size = font.pointSize() > 0 ? font.pointSize() : 9;
-    f.height = -f.size;
-    f.bold = font.bold();
-    f.italic = font.italic();
-    f.underline = font.underline();
-    f.strikeOut = font.strikeOut();
-    words << QString::fromStdString(fontToText(f));
+    words << fontSettingText(font);
     return words.join(QLatin1Char(' '));
 }
 
@@ -51,16 +43,30 @@ bool Ttablecolors::fromText(const QString& text) {
     Max = colourOf(n[4]);
     Active = colourOf(n[5]);
     if (count == 7 && n[6] > 4 && n[6] < 200) cellHeight = static_cast<int>(n[6]);
-    if (count == 7 && words.size() > 7) {
-        FontText f;
-        if (fontFromText(words[7].toStdString(), f)) {
-            font = QFont(QString::fromStdString(f.name), f.size > 0 ? f.size : 9);
-            font.setBold(f.bold);
-            font.setItalic(f.italic);
-            font.setUnderline(f.underline);
-            font.setStrikeOut(f.strikeOut);
-        }
-    }
+    if (count == 7 && words.size() > 7) fontFromSettingText(words[7], font);
+    return true;
+}
+
+QString fontSettingText(const QFont& font) {
+    FontText f;
+    f.name = font.family().toStdString();
+    f.size = font.pointSize() > 0 ? font.pointSize() : 9;
+    f.height = -f.size;
+    f.bold = font.bold();
+    f.italic = font.italic();
+    f.underline = font.underline();
+    f.strikeOut = font.strikeOut();
+    return QString::fromStdString(fontToText(f));
+}
+
+bool fontFromSettingText(const QString& text, QFont& font) {
+    FontText f;
+    if (!fontFromText(text.toStdString(), f)) return false;
+    font = QFont(QString::fromStdString(f.name), f.size > 0 ? f.size : 9);
+    font.setBold(f.bold);
+    font.setItalic(f.italic);
+    font.setUnderline(f.underline);
+    font.setStrikeOut(f.strikeOut);
     return true;
 }
 

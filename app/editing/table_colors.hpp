@@ -25,4 +25,9 @@ struct Ttablecolors {
     bool fromText(const QString& text);
 };
 
+// A font as one line of settings text ("#"-separated fields), and back;
+// a line that is not a font leaves `font` as it was.
+QString fontSettingText(const QFont& font);
+bool fontFromSettingText(const QString& text, QFont& font);
+
 }  // namespace telvor::app

@@ -19,6 +19,7 @@
 
 #include <qcustomplot.h>
 
+#include "app/dialogs/table_colors_dialog.hpp"
 #include "app/editing/data_table.hpp"
 #include "app/editing/limits_chart.hpp"
 #include "app/editing/refoc_form.hpp"
@@ -101,14 +102,7 @@ void TTableForm::buildMenu() {
     limits->setChecked(table_->displayLimits());
     connect(limits, &QAction::toggled, table_, &TDataTable::setDisplayLimits);
     menu_->addAction(tr("Options"), this, [this] {
-        // The table colours, one colour dialog per entry.
-        Ttablecolors& c = table_->colors();
-        for (QColor* colour : {&c.Lock, &c.Free, &c.Range, &c.Min, &c.Max, &c.Active}) {
-            const QColor chosen = QColorDialog::getColor(*colour, this, tr("Table colors"));
-            if (!chosen.isValid()) return;
-            *colour = chosen;
-        }
-        table_->applyColors();
+        if (TtblcolSetfrm(table_->colors(), this).exec() == QDialog::Accepted) table_->applyColors();
     });
     menu_->addSeparator();
     // The analysis windows are not part of this program yet.

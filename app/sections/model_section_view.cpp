@@ -60,6 +60,10 @@ void TModelSection::SaveOptions() const {
     writeCommonOptions(ini, request_.pal, request_.levels, request_.colourBar);
     ini.setValue("DrawLabels", request_.labels);
     ini.setValue("drawborder", request_.border);
+    ini.setValue("JoinedLevelScale", joinedLevelScale_);
+    writeMargins(ini, margins_);
+    writeFont(ini, "axisfont", axisFont_);
+    writeFont(ini, "marksfont", marksFont_);
     ini.endGroup();
 }
 
@@ -69,6 +73,10 @@ void TModelSection::LoadOptions() {
     readCommonOptions(ini, request_.pal, request_.levels, request_.colourBar);
     request_.labels = ini.value("DrawLabels", request_.labels).toBool();
     request_.border = ini.value("drawborder", request_.border).toBool();
+    joinedLevelScale_ = ini.value("JoinedLevelScale", joinedLevelScale_).toBool();
+    readMargins(ini, margins_);
+    readFont(ini, "axisfont", axisFont_);
+    readFont(ini, "marksfont", marksFont_);
     ini.endGroup();
 }
 
@@ -154,13 +162,71 @@ void TModelSection::openMenu(QPoint at) {
 
 std::unique_ptr<TSetupObjectsForm> TModelSection::makeSetup() {
     SectionSetupValues v = setupValuesOf(request_.scale, request_.levels, request_.pal);
+    v.margins = margins_;
+    v.axisFont = axisFont_;
+    v.marksFont = marksFont_;
     v.hasBorder = true;
     v.border = request_.border;
+    v.commonMargins = commonMargins_;
+    v.joinedScale = joinedLevelScale_;
     return std::make_unique<TSetupObjectsForm>(tr("Model-section"), v, [this](const SectionSetupValues& n) {
         takeSetupValues(n, request_.scale, request_.levels, request_.pal);
+        margins_ = n.margins;
+        axisFont_ = n.axisFont;
+        marksFont_ = n.marksFont;
         request_.border = n.border;
+        commonMargins_ = n.commonMargins;
+        joinedLevelScale_ = n.joinedScale;
         invalidate();
     }, this);
+}
+
+void TModelSection::setCommonMargins(bool on) {
+    commonMargins_ = on;
+    invalidate();
+}
+
+void TModelSection::setJoinedLevelScale(bool on) {
+    joinedLevelScale_ = on;
+    invalidate();
+}
+
+void TModelSection::setPseudoSection(TPseudoSection* ps) {
+    if (pseudoLink_) disconnect(pseudoLink_);
+    pseudo_ = ps;
+    if (ps)
+        pseudoLink_ = connect(ps, &TPseudoSection::scaleChanged, this, [this] {
+            if (commonMargins_ || joinedLevelScale_) invalidate();
+        });
+    if (commonMargins_ || joinedLevelScale_) invalidate();
+}
+
+std::array<int, 4> TModelSection::marginsInUse() const {
+    return commonMargins_ && pseudo_ ? pseudo_->margins() : margins_;
+}
+
+TModelSection::OwnScale TModelSection::followPseudoScale() {
+    const OwnScale own{request_.levels, request_.pal, request_.scale};
+    // Apparent resistivity and resistivity share a scale; permittivity has no
+    // pseudo-section of its own and keeps the section's scale.
+    drawnJoined_ = joinedLevelScale_ && pseudo_ && request_.parameter == 0 && pseudo_->DataKind() == 0 &&
+                   pseudo_->placed().filled;
+    if (drawnJoined_) {
+        const render::PseudoSectionLayout& ps = pseudo_->placed();
+        request_.levels = pseudo_->request().levels;
+        request_.pal = pseudo_->request().pal;
+        request_.scale = {};
+        request_.scale.range = render::UserRange{ps.scaleMin, ps.scaleMax};
+        request_.scale.forceLog = ps.logScale;
+        request_.scale.forceLinear = !ps.logScale;
+    }
+    return own;
+}
+
+void TModelSection::restoreOwnScale(const OwnScale& own) {
+    request_.levels = own.levels;
+    request_.pal = own.pal;
+    request_.scale = own.scale;
 }
 
 bool TModelSection::setLogScale(bool on) {
@@ -220,8 +286,9 @@ IoResult TModelSection::saveBitmap(const QString& fileName) {
     if (const IoResult r = checkWritableTarget(fileName); !r) return r;
     ensurePicture();
     const QSize plot = plot_.size().toSize();
-    const QSize size = pictureSize(pictureSettings_, this->size(), plot, request_.shown);
-    return saveScaledPicture(fileName, pictureSettings_, size,
+    const double grow = fontGrowth(pictureSettings_);
+    const QSize size = pictureSize(pictureSettings_, this->size(), plot, request_.shown, grow);
+    return saveScaledPicture(fileName, pictureSettings_, size, grow,
                              [this](QPainter& p, const QRectF& area) { paintSection(p, area); });
 }
 
@@ -260,9 +327,15 @@ void TModelSection::printPreview() {
 
 // --- Drawing -------------------------------------------------------------------------------
 
-void TModelSection::paintSection(QPainter& p, const QRectF& area) {
+void TModelSection::drawWithRequest(const QRectF& area, const std::function<void(const QRectF&)>& draw) {
     request_.currentStation = session_.currentStation();
-    render::paintModelSection(p, area, session_.profile(), request_);
+    const OwnScale own = followPseudoScale();
+    draw(marginArea(area, marginsInUse()));
+    restoreOwnScale(own);
+}
+
+void TModelSection::paintSection(QPainter& p, const QRectF& area) {
+    drawWithRequest(area, [&](const QRectF& a) { render::paintModelSection(p, a, session_.profile(), request_); });
 }
 
 void TModelSection::invalidate() {
@@ -270,16 +343,27 @@ void TModelSection::invalidate() {
     update();
 }
 
+void TModelSection::modelsEdited() {
+    modelsEdited_ = true;
+    update();
+}
+
 void TModelSection::ensurePicture() {
-    if (pictureValid_ && picture_.size() == size()) return;
-    picture_ = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-    picture_.fill(Qt::white);
-    {
-        QPainter p(&picture_);
-        p.setRenderHint(QPainter::Antialiasing);
-        paintSection(p, QRectF(rect()));
+    const bool kept = pictureValid_ && picture_.size() == size();
+    if (kept && !modelsEdited_) return;
+    modelsEdited_ = false;
+    // After edits the kept picture is brought up to date where the edited
+    // stations reach; the canvas refuses when the whole picture changes.
+    bool updated = false;
+    if (kept)
+        drawWithRequest(QRectF(rect()), [&](const QRectF& a) {
+            updated = canvas_.update(picture_, a, session_.profile(), request_);
+        });
+    if (!updated) {
+        picture_ = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+        drawWithRequest(QRectF(rect()), [&](const QRectF& a) { canvas_.paint(picture_, a, session_.profile(), request_); });
     }
-    plot_ = render::sectionPlotRect(QRectF(rect()));
+    plot_ = render::sectionPlotRect(marginArea(QRectF(rect()), marginsInUse()));
     columns_ = ModelSection{};
     columns_.Parameter = request_.parameter;
     columns_.SetStations(session_.profile());

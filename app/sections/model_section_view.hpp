@@ -5,17 +5,23 @@
 // text, value entry, boundary drags through the session's change path, the
 // popup menu and the well logs.
 
+#include <QFont>
 #include <QImage>
+#include <QPointer>
 #include <QWidget>
 
+#include <array>
+#include <functional>
 #include <memory>
 
 #include "app/dialogs/picture_settings.hpp"
 #include "app/dialogs/setup_objects_form.hpp"
+#include "app/sections/pseudo_section_view.hpp"
 #include "app/sections/section_prompts.hpp"
 #include "core/graphics/model_section.hpp"
 #include "core/session/session.hpp"
 #include "core/session/session_observer.hpp"
+#include "render/model_section_canvas.hpp"
 #include "render/section_pictures.hpp"
 
 class QMenu;
@@ -42,6 +48,27 @@ public:
     double MinDepth() const { return request_.shown.top; }
     double MaxDepth() const { return request_.shown.bottom; }
     bool LogScale() const { return logScale_; }
+    // The plot box of the last paint.
+    QRectF plotRect() const { return plot_; }
+
+    // Blank room around the labelled plot box (left, top, right, bottom) and
+    // the fonts of the value labels and of the colour bar.
+    const std::array<int, 4>& margins() const { return margins_; }
+    const QFont& marksFont() const { return marksFont_; }
+    const QFont& axisFont() const { return axisFont_; }
+    // Taken from the linked pseudo-section: its four margins ("Box margins")
+    // and its level scale, levels and palette ("ColorBar"; only between
+    // apparent resistivity and resistivity, other pairs keep their own scale).
+    bool CommonMargins() const { return commonMargins_; }
+    bool JoinedLevelScale() const { return joinedLevelScale_; }
+    void setCommonMargins(bool on);
+    void setJoinedLevelScale(bool on);
+    // The pseudo-section of the same profile; the view follows its scale
+    // changes while it lives.
+    void setPseudoSection(TPseudoSection* ps);
+    TPseudoSection* pseudoSection() const { return pseudo_; }
+    // True when the last paint drew with the pseudo-section's scale.
+    bool drawnWithPseudoScale() const { return drawnJoined_; }
 
     QMenu* menu() const { return menu_; }
     QAction* menuAction(const QString& caption) const;
@@ -73,8 +100,9 @@ public:
     // Off for views that only make a picture: they leave the settings file alone.
     void setSavesOptions(bool on) { savesOptions_ = on; }
 
-    void stationModelChanged(const StationRefresh&) override { invalidate(); }
-    void layerChanged(const LayerChange&) override { invalidate(); }
+    // An edited model repaints only what it changed (see ensurePicture).
+    void stationModelChanged(const StationRefresh&) override { modelsEdited(); }
+    void layerChanged(const LayerChange&) override { modelsEdited(); }
     void currentStationChanged(int, int) override { invalidate(); }
     void profileReplaced() override;
 
@@ -100,6 +128,10 @@ private:
     void updateMenuMarks();
     void openMenu(QPoint at);
     void invalidate();
+    void modelsEdited();
+    // Runs `draw` on the area inside the margins with the request as drawn
+    // (current station, the pseudo-section's scale when joined).
+    void drawWithRequest(const QRectF& area, const std::function<void(const QRectF&)>& draw);
     void ensurePicture();
     Cell cellAt(QPointF at) const;
     QRectF cellRect(int station, int layer) const;
@@ -110,6 +142,17 @@ private:
     void askSavePicture();
     void askCarotage();
     void printPreview();
+    // The margins in use: the pseudo-section's when taken from it.
+    std::array<int, 4> marginsInUse() const;
+    // Puts the pseudo-section's scale into the request when joined and
+    // returns the view's own values to put back after the paint.
+    struct OwnScale {
+        int levels = 10;
+        TGradPalette pal;
+        render::ScaleChoice scale;
+    };
+    OwnScale followPseudoScale();
+    void restoreOwnScale(const OwnScale& own);
 
     Session& session_;
     int layoutNumber_;
@@ -119,9 +162,19 @@ private:
     QRectF plot_;
     QImage picture_;
     bool pictureValid_ = false;
+    bool modelsEdited_ = false;  // since the picture was painted
+    render::ModelSectionCanvas canvas_;
     SectionPrompts prompts_;
     bool savesOptions_ = true;
     PictureSettings pictureSettings_;
+    std::array<int, 4> margins_{0, 0, 0, 0};
+    QFont axisFont_{QStringLiteral("Arial"), 8};
+    QFont marksFont_{QStringLiteral("Small Fonts"), 7};
+    bool commonMargins_ = false;
+    bool joinedLevelScale_ = false;
+    bool drawnJoined_ = false;
+    QPointer<TPseudoSection> pseudo_;
+    QMetaObject::Connection pseudoLink_;
     QMenu* menu_ = nullptr;
     QString cursorText_;
     int mouseRegion_ = 0;

@@ -8,7 +8,9 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QHelpEvent>
 #include <QSettings>
+#include <QToolTip>
 
 #include "app/sections/section_view_common.hpp"
 #include "core/graphics/pseudo_section.hpp"
@@ -61,6 +63,9 @@ void TPseudoSection::SaveOptions() const {
     ini.setValue("ipal", QString::fromStdString(request_.ipal.toText()));
     ini.setValue("drawgrid", request_.dataPoints);
     ini.setValue("LinesVisible", request_.isolines);
+    ini.setValue("JoinedLevelScale", joinedLevelScale_);
+    writeMargins(ini, margins_);
+    writeFont(ini, "axisfont", axisFont_);
     ini.endGroup();
 }
 
@@ -71,6 +76,9 @@ void TPseudoSection::LoadOptions() {
     request_.ipal.fromText(ini.value("ipal", QString::fromStdString(request_.ipal.toText())).toString().toStdString());
     request_.dataPoints = ini.value("drawgrid", request_.dataPoints).toBool();
     request_.isolines = ini.value("LinesVisible", request_.isolines).toBool();
+    joinedLevelScale_ = ini.value("JoinedLevelScale", joinedLevelScale_).toBool();
+    readMargins(ini, margins_);
+    readFont(ini, "axisfont", axisFont_);
     ini.endGroup();
 }
 
@@ -99,6 +107,25 @@ void TPseudoSection::buildMenu() {
         a->setData(k);
         connect(a, &QAction::triggered, this, [this, k] { setKind(k); });
     }
+    // Kinds that hold a table over both abscissas choose which one runs downward.
+    QAction* sep = menu_->addSeparator();
+    sep->setData(QStringLiteral("abscissa"));
+    const QString names[] = {tr("VT"), tr("Frequency")};
+    for (int c = 0; c < 2; ++c) {
+        QAction* a = menu_->addAction(names[c] + tr(" vertical"));
+        a->setCheckable(true);
+        a->setData(QStringLiteral("abscissa"));
+        connect(a, &QAction::triggered, this, [this, c] {
+            // The second abscissa needs two values to make an axis.
+            const int choice = c == 1 && session_.profile().altAxis.size() < 2 ? 0 : c;
+            setAbscissa(choice, abscissaIndex_);
+        });
+    }
+    for (int c = 0; c < 2; ++c) {
+        QAction* a = menu_->addAction(tr("Set active ") + names[c]);
+        a->setData(QStringLiteral("abscissa"));
+        connect(a, &QAction::triggered, this, [this, c] { askAbscissaIndex(c); });
+    }
     connect(menu_, &QMenu::aboutToShow, this, [this] { updateMenuMarks(); });
     updateMenuMarks();
 }
@@ -111,8 +138,19 @@ void TPseudoSection::updateMenuMarks() {
     menuAction(tr("Smooth image"))->setChecked(request_.smooth);
     menuAction(tr("Display labels"))->setChecked(request_.dataPoints);
     menuAction(tr("Display ColorBar"))->setChecked(request_.colourBar);
+    const bool table = abscissaKind_[static_cast<std::size_t>(request_.kind)] == 2;
     for (QAction* a : menu_->actions()) {
         if (!a->data().isValid()) continue;
+        if (a->data().toString() == QLatin1String("abscissa")) {
+            a->setVisible(table);
+            const QString t = a->text();
+            if (t == tr("VT") + tr(" vertical")) a->setChecked(abscissaChoice_ == 0);
+            if (t == tr("Frequency") + tr(" vertical")) a->setChecked(abscissaChoice_ == 1);
+            // Only the index of the abscissa that is not shown can be fixed.
+            if (t == tr("Set active ") + tr("VT")) a->setEnabled(abscissaChoice_ == 1);
+            if (t == tr("Set active ") + tr("Frequency")) a->setEnabled(abscissaChoice_ == 0);
+            continue;
+        }
         const int k = a->data().toInt();
         a->setText(kindName(profile, k) + tr(" display"));
         a->setVisible(kindPresent(profile, k));
@@ -160,13 +198,55 @@ void TPseudoSection::setKind(int kind) {
     update();
 }
 
+void TPseudoSection::setAbscissa(int choice, int index) {
+    if (choice == abscissaChoice_ && index == abscissaIndex_) return;
+    // Another abscissa shows other values: the user limits go.
+    request_.scale.range.reset();
+    abscissaChoice_ = choice;
+    abscissaIndex_ = index;
+    update();
+}
+
+void TPseudoSection::askAbscissaIndex(int abscissa) {
+    const ProfileData& profile = session_.profile();
+    const int count = static_cast<int>(abscissa == 0 ? profile.periods.size() : profile.altAxis.size());
+    if (count < 1) return;
+    const QString label = abscissa == 0 ? tr("VT") : tr("Frequency");
+    QString shown = QString::number(abscissaIndex_ + 1);
+    // Asked again until the answer is an index; a cancel keeps the index.
+    for (;;) {
+        const std::optional<QString> answer = prompts_.askText(tr("Choose new ") + label + tr(" index"),
+                                                               tr("Enter value from 1 to ") + QString::number(count), shown);
+        if (!answer) return;
+        bool ok = false;
+        const double v = QString(*answer).trimmed().replace(',', '.').toDouble(&ok);
+        if (ok && std::isfinite(v)) {
+            const long long n = std::llround(v);
+            if (n >= 1 && n <= count) {
+                setAbscissa(abscissaChoice_, static_cast<int>(n - 1));
+                return;
+            }
+        }
+        shown = *answer;
+    }
+}
+
+void TPseudoSection::setMargins(const std::array<int, 4>& m) {
+    margins_ = m;
+    update();
+}
+
 std::unique_ptr<TSetupObjectsForm> TPseudoSection::makeSetup() {
     SectionSetupValues v = setupValuesOf(request_.scale, request_.levels, request_.pal);
+    v.margins = margins_;
+    v.axisFont = axisFont_;
     v.hasIsolines = true;
     v.isolines = request_.isolines;
     v.ipal = request_.ipal;
     return std::make_unique<TSetupObjectsForm>(tr("Pseudo-section"), v, [this](const SectionSetupValues& n) {
         takeSetupValues(n, request_.scale, request_.levels, request_.pal);
+        margins_ = n.margins;
+        axisFont_ = n.axisFont;
         request_.isolines = n.isolines;
         request_.ipal = n.ipal;
         update();
@@ -206,7 +286,23 @@ void TPseudoSection::printPreview() {
 
 void TPseudoSection::paintSection(QPainter& p, const QRectF& area) {
     request_.currentStation = session_.currentStation();
-    render::paintPseudoSection(p, area, session_.profile(), request_, &layout_);
+    render::paintPseudoSection(p, marginArea(area, margins_), session_.profile(), request_, &layout_);
+}
+
+void TPseudoSection::noteScale() {
+    // What a joined model section takes: the scale drawn, the levels, the palette and the margins.
+    QString now = QStringLiteral("%1 %2 %3 %4 %5 %6 ")
+                      .arg(request_.kind)
+                      .arg(layout_.filled)
+                      .arg(layout_.scaleMin, 0, 'g', 17)
+                      .arg(layout_.scaleMax, 0, 'g', 17)
+                      .arg(layout_.logScale)
+                      .arg(request_.levels);
+    now += QString::fromStdString(request_.pal.toText());
+    for (int m : margins_) now += QStringLiteral(" %1").arg(m);
+    if (now == drawnScale_) return;
+    drawnScale_ = now;
+    emit scaleChanged();
 }
 
 void TPseudoSection::paintEvent(QPaintEvent*) {
@@ -215,6 +311,7 @@ void TPseudoSection::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), Qt::white);
     paintSection(p, QRectF(rect()));
     updateMenuMarks();  // a refused log scale shows unticked at once
+    noteScale();
 }
 
 int TPseudoSection::stationAt(QPointF at) const {
@@ -241,7 +338,7 @@ int TPseudoSection::stationAt(QPointF at) const {
 
 void TPseudoSection::mouseMoveEvent(QMouseEvent* event) {
     const QPointF at = event->position();
-    const QRectF plot = layout_.filled ? layout_.plot : render::sectionPlotRect(QRectF(rect()));
+    const QRectF plot = layout_.filled ? layout_.plot : render::sectionPlotRect(marginArea(QRectF(rect()), margins_));
     mouseRegion_ = mouseRegionOf(plot, at, mouseRegion_);
     if (layout_.filled) {
         const double x = layout_.axes.xAt(at.x() - plot.left());
@@ -278,6 +375,47 @@ void TPseudoSection::mouseDoubleClickEvent(QMouseEvent* event) {
     // Over the image nothing happens; beside it the menu opens.
     mouseMoveEvent(event);
     if (mouseRegion_ != 0) openMenu(event->position().toPoint());
+}
+
+QString TPseudoSection::tipAt(QPointF at) const {
+    if (!layout_.filled) return {};
+    const QRectF& plot = layout_.plot;
+    // The data points (when shown): position, abscissa and value.
+    if (request_.dataPoints) {
+        const ContourEngine& e = layout_.engine;
+        for (int i = 1; i < e.PointCount; ++i) {
+            const dVertex3d& d = e.Vertices[static_cast<std::size_t>(i)];
+            const QPointF px = plot.topLeft() + QPointF(layout_.axes.px(d.RawX), layout_.axes.py(d.RawY));
+            if (std::abs(px.x() - at.x()) <= 3.5 && std::abs(px.y() - at.y()) <= 3.5)
+                return formatValue(d.RawX) + " " + formatValue(d.RawY) + " " + formatValue(d.z);
+        }
+    }
+    // A station marker: its name.
+    if (at.y() <= plot.top() + 2 && at.y() >= plot.top() - 12) {
+        const auto& stations = session_.profile().stations;
+        for (std::size_t i = 0; i < layout_.markPixels.size(); ++i) {
+            const int s = layout_.markStations[i];
+            if (std::abs(plot.left() + layout_.markPixels[i] - at.x()) <= 5 && s >= 0 &&
+                s < static_cast<int>(stations.size()))
+                return QString::fromStdString(stations[static_cast<std::size_t>(s)].name);
+        }
+    }
+    return {};
+}
+
+bool TPseudoSection::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QString tip = tipAt(help->pos());
+        if (tip.isEmpty()) {
+            QToolTip::hideText();
+            event->ignore();
+        } else {
+            QToolTip::showText(help->globalPos(), tip, this);
+        }
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void TPseudoSection::keyPressEvent(QKeyEvent* event) {

@@ -3,9 +3,11 @@
 // picture comes from render/, the view adds the mouse (cursor text, station
 // selection by marker or data point), the popup menu and its options.
 
+#include <QFont>
 #include <QPointer>
 #include <QWidget>
 
+#include <array>
 #include <memory>
 
 #include "app/dialogs/setup_objects_form.hpp"
@@ -34,6 +36,16 @@ public:
     // 0 over the image, 1..4 beside it: left, right, above, below.
     int MouseRegion() const { return mouseRegion_; }
     bool LogScale() const { return layout_.filled && layout_.logScale; }
+    // Blank room around the labelled plot box, pixels: left, top, right, bottom.
+    const std::array<int, 4>& margins() const { return margins_; }
+    void setMargins(const std::array<int, 4>& m);
+    const QFont& axisFont() const { return axisFont_; }
+    // The abscissa shown downward (0 "VT", 1 "Frequency") and the fixed index
+    // of the other one, for kinds that hold a table over both.
+    int AbscissaChoice() const { return abscissaChoice_; }
+    int AbscissaIndex() const { return abscissaIndex_; }
+    // Which kinds hold a table over both abscissas (2) or use one (0, 1).
+    void setAbscissaKind(const std::array<int, 3>& kinds) { abscissaKind_ = kinds; }
 
     QMenu* menu() const { return menu_; }
     // The menu item with this caption, or null.
@@ -65,6 +77,8 @@ public:
 
 signals:
     void cursorTextChanged(const QString& text);
+    // The level scale, palette or margins drawn changed (a joined model section follows).
+    void scaleChanged();
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -73,6 +87,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void buildMenu();
@@ -83,6 +98,10 @@ private:
     void askSaveXyz();
     void askSavePicture();
     void printPreview();
+    void setAbscissa(int choice, int index);
+    void askAbscissaIndex(int abscissa);
+    QString tipAt(QPointF at) const;
+    void noteScale();
 
     Session& session_;
     int layoutNumber_;
@@ -90,6 +109,13 @@ private:
     render::PseudoSectionLayout layout_;
     SectionPrompts prompts_;
     bool savesOptions_ = true;
+    std::array<int, 4> margins_{0, 0, 0, 0};
+    QFont axisFont_{QStringLiteral("Arial"), 8};
+    bool joinedLevelScale_ = false;  // kept for the settings file; the model section decides
+    std::array<int, 3> abscissaKind_{0, 0, 0};
+    int abscissaChoice_ = 0;
+    int abscissaIndex_ = 0;
+    QString drawnScale_;  // what scaleChanged last reported
     QMenu* menu_ = nullptr;
     QString cursorText_;
     int mouseRegion_ = 0;

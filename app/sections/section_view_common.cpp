@@ -11,6 +11,7 @@
 #include <QSettings>
 #include <QWidget>
 
+#include "app/editing/table_colors.hpp"
 #include "app/plots/plot_keys.hpp"
 
 namespace telvor::app {
@@ -98,6 +99,34 @@ void writeCommonOptions(QSettings& ini, const TGradPalette& pal, int levels, boo
     ini.setValue("pal", QString::fromStdString(pal.toText()));
     ini.setValue("Numlevels", levels);
     ini.setValue("CBVisible", colourBar);
+}
+
+namespace {
+const char* const MarginKeys[] = {"MarginLeft", "MarginTop", "MarginRight", "MarginBottom"};
+}
+
+void readMargins(QSettings& ini, std::array<int, 4>& margins) {
+    for (std::size_t i = 0; i < 4; ++i) {
+        bool ok = false;
+        const int m = ini.value(MarginKeys[i], margins[i]).toInt(&ok);
+        if (ok && m >= 0 && m <= 100) margins[i] = m;
+    }
+}
+
+void writeMargins(QSettings& ini, const std::array<int, 4>& margins) {
+    for (std::size_t i = 0; i < 4; ++i) ini.setValue(MarginKeys[i], margins[i]);
+}
+
+void readFont(QSettings& ini, const QString& key, QFont& font) {
+    if (ini.contains(key)) fontFromSettingText(ini.value(key).toString(), font);
+}
+
+void writeFont(QSettings& ini, const QString& key, const QFont& font) { ini.setValue(key, fontSettingText(font)); }
+
+QRectF marginArea(const QRectF& area, const std::array<int, 4>& m) {
+    const QRectF inner = area.adjusted(m[0], m[1], -m[2], -m[3]);
+    // Margins wider than the view leave the drawing a sliver, never a negative box.
+    return QRectF(inner.topLeft(), inner.size().expandedTo(QSizeF(1, 1)));
 }
 
 }  // namespace telvor::app

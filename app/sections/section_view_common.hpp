@@ -3,6 +3,7 @@
 // the picture save with its warning, menu lookup, the session's keys and the
 // options both keep.
 
+#include <array>
 #include <functional>
 
 #include <QRectF>
@@ -15,6 +16,7 @@
 #include "render/section_pictures.hpp"
 
 class QAction;
+class QFont;
 class QKeyEvent;
 class QMenu;
 class QPainter;
@@ -50,5 +52,15 @@ void takeSetupValues(const SectionSetupValues& v, render::ScaleChoice& scale, in
 // absent or not valid leaves the value.
 void readCommonOptions(QSettings& ini, TGradPalette& pal, int& levels, bool& colourBar);
 void writeCommonOptions(QSettings& ini, const TGradPalette& pal, int levels, bool colourBar);
+
+// "MarginLeft", "MarginTop", "MarginRight", "MarginBottom" (0..100) and a font key.
+void readMargins(QSettings& ini, std::array<int, 4>& margins);
+void writeMargins(QSettings& ini, const std::array<int, 4>& margins);
+void readFont(QSettings& ini, const QString& key, QFont& font);
+void writeFont(QSettings& ini, const QString& key, const QFont& font);
+
+// The area the drawing layer lays out in: the view less its blank margins
+// (left, top, right, bottom); the axes, labels and colour bar stay inside.
+QRectF marginArea(const QRectF& area, const std::array<int, 4>& margins);
 
 }  // namespace telvor::app
