@@ -1,7 +1,9 @@
 // Desktop program entry:
-//   telvor1d [FILE] [--station N] [--show WINDOW] [--screenshot OUT.png]
+//   telvor1d [FILE] [--layout NAME] [--station N] [--show WINDOW] [--screenshot OUT.png]
+// NAME: profi, vision, interpretation, standart (the window layout).
 // WINDOW: setup, 1.5d, chart (the model editor), table, summarization,
-// pseudo-section, model-section (with --mode layered|relief|contour|smooth).
+// profile-plot, multi-curve, pseudo-section, model-section (with
+// --mode layered|relief|contour|smooth).
 // With --screenshot the program runs headless: it opens FILE at once, selects
 // station N, opens the named window, saves a picture of it (of the main window
 // when none is named) and exits; 0 on success, otherwise non-zero with the
@@ -70,15 +72,18 @@ int main(int argc, char** argv) {
     parser.addPositionalArgument("file", "Field data (.tvd) or project (.tvx) file to open");
     const QCommandLineOption station("station", "Make station N current (1 = the first)", "N");
     const QCommandLineOption show(
-        "show", "Open a window: setup, 1.5d, chart, table, summarization, profile-plot, pseudo-section or model-section", "window");
+        "show", "Open a window: setup, 1.5d, chart, table, summarization, profile-plot, multi-curve, pseudo-section or model-section",
+        "window");
     const QCommandLineOption mode("mode", "Draw mode of the model section: layered, relief, contour or smooth",
                                   "mode", "layered");
+    const QCommandLineOption layout("layout", "Window layout: profi, vision, interpretation or standart", "name");
     const QCommandLineOption screenshot("screenshot",
                                         "Save a picture of the window as PNG and exit, without asking anything",
                                         "OUT.png");
     parser.addOption(station);
     parser.addOption(show);
     parser.addOption(mode);
+    parser.addOption(layout);
     parser.addOption(screenshot);
     parser.process(app);
 
@@ -86,12 +91,20 @@ int main(int argc, char** argv) {
     const QString file = files.isEmpty() ? QString() : files.first();
     const QString shown = parser.value(show).toLower();
     const bool sectionWindow = telvor::app::isSectionWindowName(shown);
-    const bool plotWindow = shown == "chart" || shown == "table" || shown == "summarization" || shown == "profile-plot" || sectionWindow;
+    const bool plotWindow = shown == "chart" || shown == "table" || shown == "summarization" || shown == "profile-plot" ||
+                            shown == "multi-curve" || sectionWindow;
     if (!shown.isEmpty() && shown != "setup" && shown != "1.5d" && !plotWindow)
         return fail("unknown window \"" + shown.toStdString() +
-                    "\" (setup, 1.5d, chart, table, summarization, pseudo-section or model-section)");
+                    "\" (setup, 1.5d, chart, table, summarization, profile-plot, multi-curve, pseudo-section or model-section)");
     const std::optional<int> drawMode = telvor::app::sectionModeByName(parser.value(mode).toLower());
     if (!drawMode) return fail("unknown mode \"" + parser.value(mode).toStdString() + "\" (layered, relief, contour or smooth)");
+    int layoutNumber = -1;
+    if (parser.isSet(layout)) {
+        const QString name = parser.value(layout).toLower();
+        const QStringList names{"profi", "vision", "interpretation", "standart"};
+        layoutNumber = static_cast<int>(names.indexOf(name == "standard" ? QStringLiteral("standart") : name));
+        if (layoutNumber < 0) return fail("unknown layout \"" + name.toStdString() + "\" (profi, vision, interpretation or standart)");
+    }
     int stationNumber = 0;
     if (parser.isSet(station)) {
         bool ok = false;
@@ -102,6 +115,8 @@ int main(int argc, char** argv) {
     const QString picture = parser.value(screenshot);
     if (!picture.isEmpty()) {
         telvor::app::TMainForm window(true);
+        // A layout is pictured on a full HD screen, tiled as a first start would.
+        if (layoutNumber >= 0) window.resize(1920, 1080);
         window.show();
         QApplication::processEvents();
         if (!file.isEmpty() && !window.openStartFile(file)) {
@@ -109,6 +124,7 @@ int main(int argc, char** argv) {
             if (telvor::app::openModeForStart(file)) return 2;
             return fail("cannot open " + file.toStdString() + ": " + window.lastOpenError().toStdString());
         }
+        if (layoutNumber >= 0) window.chooseLayout(layoutNumber);
         std::string why;
         if (!applyRequests(window, stationNumber, shown, why)) return fail(why);
         QApplication::processEvents();
@@ -132,8 +148,9 @@ int main(int argc, char** argv) {
     telvor::app::TMainForm window;
     window.showMaximized();
     if (!file.isEmpty()) window.setStartFile(file);
-    if (stationNumber > 0 || !shown.isEmpty()) {
+    if (stationNumber > 0 || !shown.isEmpty() || layoutNumber >= 0) {
         QObject::connect(&window, &telvor::app::TMainForm::startFileDone, &window, [&](bool) {
+            if (layoutNumber >= 0) window.chooseLayout(layoutNumber);
             std::string why;
             if (!applyRequests(window, stationNumber, shown, why)) std::cerr << "telvor1d: " << why << '\n';
         });

@@ -1,7 +1,6 @@
 #pragma once
-// "Model editor": a row of curve-and-model charts of consecutive stations
-// that share their horizontal scale. Station selection scrolls the row so
-// the current station is always in view, in the active chart.
+// "Model editor" on its own: a row of curve-and-model charts of consecutive
+// stations that share their horizontal scale, laid side by side.
 
 #include <QWidget>
 
@@ -15,6 +14,7 @@
 namespace telvor::app {
 
 class TModelChart;
+class ModelChartRow;
 
 class ModelEditorWindow : public QWidget, public SessionObserver {
     Q_OBJECT
@@ -25,16 +25,16 @@ public:
     explicit ModelEditorWindow(Session& session, QWidget* parent = nullptr, int charts = MaxCharts);
     ~ModelEditorWindow() override;
 
-    int chartCount() const { return static_cast<int>(charts_.size()); }
+    int chartCount() const;
     TModelChart* chart(int index) const;
     // The chart of the current station; nullptr without a profile.
     TModelChart* activeChart() const;
     std::vector<int> shownStations() const;
     ChartOptions& options() { return *options_; }
+    ModelChartRow& row() { return *row_; }
     // Fonts, axis step and layout from the program settings; the charts are drawn again.
     void applySettings(const Settings& settings);
 
-    void currentStationChanged(int previous, int current) override;
     void profileReplaced() override;
 
 signals:
@@ -45,14 +45,12 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
-    void buildCharts();
-    void showRow(const std::vector<int>& stations, int active);
+    void showUsedCharts();
 
     Session& session_;
-    int wanted_ = MaxCharts;
     std::shared_ptr<ChartOptions> options_;
     std::vector<TModelChart*> charts_;
-    int active_ = 0;
+    ModelChartRow* row_ = nullptr;
 };
 
 }  // namespace telvor::app

@@ -7,4 +7,9 @@ namespace telvor::app {
 bool plotOptionsKept();
 void keepPlotOptions(bool keep);
 
+// While the layout is rebuilt with "Default", sections start with their
+// built-in options instead of the stored ones.
+bool restoringDefaults();
+void setRestoringDefaults(bool on);
+
 }  // namespace telvor::app

@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QProcess>
 #include <QScreen>
+#include <QSettings>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -31,6 +32,8 @@
 #include "app/shell/autosave.hpp"
 #include "app/shell/desktop_services.hpp"
 #include "app/shell/inversion15d_dialog.hpp"
+#include "app/shell/layout_windows.hpp"
+#include "app/shell/three_window.hpp"
 #include "app/shell/recent_files.hpp"
 #include "app/shell/setup_window.hpp"
 #include "app/shell/tool_glyphs.hpp"
@@ -155,6 +158,7 @@ TMainForm::TMainForm(bool headless, QWidget* parent) : QMainWindow(parent), head
     area_ = new QMdiArea(this);
     area_->setBackground(QColor(120, 128, 140));
     setCentralWidget(area_);
+    layout_ = std::make_unique<LayoutWindows>(session_, area_);
     setup_ = new ProgramSetupWindow(settings_, this);
     setup_->hide();
     lateral_ = new Tsupinvfrm(settings_, setup_);
@@ -166,6 +170,7 @@ TMainForm::TMainForm(bool headless, QWidget* parent) : QMainWindow(parent), head
     buildMenus();
     buildToolBar();
     buildStatusBar();
+    layout_->showCursorText = [this](const QString& text) { panels_[1]->setText(text); };
     applySettings();
     session_.setStationInverter([this](Session&) { runInversion(false); });
 
@@ -180,11 +185,9 @@ TMainForm::TMainForm(bool headless, QWidget* parent) : QMainWindow(parent), head
 
 TMainForm::~TMainForm() {
     session_.removeObserver(this);
-    if (headless_) {
-        // The plots are gone before the next window may keep its options.
-        qDeleteAll(area_->subWindowList());
-        keepPlotOptions(true);
-    }
+    // The plots are gone before the next window may keep its options.
+    layout_->clear();
+    if (headless_) keepPlotOptions(true);
 }
 
 void TMainForm::buildMenus() {
@@ -452,8 +455,8 @@ bool TMainForm::saveAs(const QString& fileName, SaveKind kind) {
 
 bool TMainForm::saveSections(const QString& fileName) {
     bool any = false;
-    for (QMdiSubWindow* w : area_->subWindowList()) {
-        auto* view = qobject_cast<TModelSection*>(w->widget());
+    for (int i = 0; i < 2; ++i) {
+        TModelSection* view = layout_->modelSection(i);
         if (!view) continue;
         const QString stem = withExtension(fileName, QString()) + (view->Parameter() == 0 ? "Resistivity" : "Permebility");
         const IoResult r = view->SaveSection(stem);
@@ -553,71 +556,37 @@ void TMainForm::reconstructModels() {
 
 // --- Windows and commands ------------------------------------------------------------
 
-void TMainForm::rebuildWindows() {
-    area_->closeAllSubWindows();
-    for (QMdiSubWindow* w : area_->subWindowList()) delete w;
-    auto add = [this](QWidget* view, const QString& title) {
-        QMdiSubWindow* w = area_->addSubWindow(view);
-        w->setWindowTitle(title);
-        w->setWindowIcon(toolGlyph(Glyph::Split));
-        w->show();
-    };
-    auto* pseudo = new TPseudoSection(session_, 0, settings_.programStyle);
-    pseudo->setSavesOptions(!headless_);
-    connect(pseudo, &TPseudoSection::cursorTextChanged, panels_[1], &QLabel::setText);
-    add(pseudo, tr("Resistivity pseudo-section"));
-    auto* section = new TModelSection(session_, 0, settings_.programStyle);
-    section->setSavesOptions(!headless_);
-    connect(section, &TModelSection::cursorTextChanged, panels_[1], &QLabel::setText);
-    add(section, tr("Resistivity section"));
-    // The curves and models of consecutive stations, and the current one's table.
-    auto* editor = new ModelEditorWindow(session_);
-    editor->applySettings(settings_);
-    connect(editor, &ModelEditorWindow::cursorTextChanged, panels_[1], &QLabel::setText);
-    add(editor, tr("Model editor"));
-    add(new TTableForm(session_, [editor] { return editor->activeChart(); }), tr("Model table"));
-    tileWindows();
+void TMainForm::rebuildWindows() { buildLayout(settings_.programStyle); }
+
+void TMainForm::buildLayout(int layout) {
+    storeArrangement();
+    layout_->clear();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    settings_.programStyle = std::clamp(layout, 0, 3);
+    fillWindowMenu();
+    if (session_.stationCount() == 0) return;
+    layout_->build(settings_.programStyle, settings_, !headless_);
+    // A headless picture shows the layout as a first start would.
+    std::optional<Arrangement> stored;
+    if (!headless_) {
+        QSettings ini(settingsFilePath(), QSettings::IniFormat);
+        stored = restoreArrangement(ini, settings_.programStyle, static_cast<int>(layout_->windows().size()),
+                                    layout_->arrangement());
+    }
+    if (stored)
+        layout_->applyArrangement(*stored);
+    else
+        tileWindows();
     session_.SelectStation(session_.hasStation(session_.currentStation()) ? session_.currentStation() : 0, true);
 }
 
-void TMainForm::tileWindows() {
-    // The sections share the profile axis: stacked (horizontal mode) they
-    // line up station by station; side by side in vertical mode.
-    // The model editor's row of charts takes the upper part across the
-    // whole width, the model table the lower right corner.
-    QList<QMdiSubWindow*> sections;
-    QMdiSubWindow* editor = nullptr;
-    QMdiSubWindow* table = nullptr;
-    for (QMdiSubWindow* w : area_->subWindowList(QMdiArea::CreationOrder)) {
-        w->showNormal();
-        if (qobject_cast<ModelEditorWindow*>(w->widget()))
-            editor = w;
-        else if (qobject_cast<TTableForm*>(w->widget()))
-            table = w;
-        else
-            sections.append(w);
-    }
-    const QRect all = area_->viewport()->rect();
-    QRect rest = all;
-    if (editor) {
-        const int h = table || !sections.isEmpty() ? all.height() * 40 / 100 : all.height();
-        editor->setGeometry(0, 0, all.width(), h);
-        rest.setTop(h);
-    }
-    if (table) {
-        const int w = sections.isEmpty() ? rest.width() : std::min(460, rest.width() / 2);
-        table->setGeometry(rest.right() + 1 - w, rest.top(), w, rest.height());
-        rest.setRight(rest.right() - w);
-    }
-    const int n = static_cast<int>(sections.size());
-    for (int i = 0; i < n; ++i) {
-        QMdiSubWindow* w = sections[i];
-        if (settings_.windowTileMode == 1)
-            w->setGeometry(rest.left() + rest.width() * i / n, rest.top(), rest.width() / n, rest.height());
-        else
-            w->setGeometry(rest.left(), rest.top() + rest.height() * i / n, rest.width(), rest.height() / n);
-    }
+void TMainForm::storeArrangement() {
+    if (headless_ || layout_->empty()) return;
+    QSettings ini(settingsFilePath(), QSettings::IniFormat);
+    app::storeArrangement(ini, settings_.programStyle, layout_->arrangement());
 }
+
+void TMainForm::tileWindows() { layout_->tile(settings_.windowTileMode); }
 
 int TMainForm::sectionWindowCount() const { return static_cast<int>(area_->subWindowList().size()); }
 
@@ -643,16 +612,32 @@ void TMainForm::fillWindowMenu() {
     for (QAction* a : layoutActions_) a->setChecked(a->data().toInt() == settings_.programStyle);
 }
 
-void TMainForm::layoutChosen(int layout) {
-    // The layouts build their windows in a later version; the choice is kept.
-    settings_.programStyle = layout;
-    fillWindowMenu();
+void TMainForm::layoutChosen(int layout) { chooseLayout(layout); }
+
+void TMainForm::chooseLayout(int layout) {
+    if (layout == settings_.programStyle) {
+        fillWindowMenu();
+        return;
+    }
+    buildLayout(layout);
+    updateCommands();
 }
 
 void TMainForm::restoreDefaults() {
     if (!headless_) clearUserSettings();
     fillRecentMenu();
-    if (session_.stationCount() > 0) rebuildWindows();
+    // What the closing windows and plots keep goes under no layout, so the
+    // layout's stored entries stay as they were.
+    const int current = settings_.programStyle;
+    settings_.programStyle = -1;
+    storeArrangement();
+    const bool kept = plotOptionsKept();
+    keepPlotOptions(false);
+    layout_->clear();
+    keepPlotOptions(kept);
+    setRestoringDefaults(true);
+    buildLayout(current);
+    setRestoringDefaults(false);
     updateCommands();
 }
 
@@ -750,6 +735,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
         return;
     }
     if (setup_->isVisible()) setup_->close();
+    storeArrangement();
     if (!headless_) {
         if (const IoResult r = saveSettings(settings_); !r)
             std::cerr << "Settings not saved: " << r.reason << '\n';

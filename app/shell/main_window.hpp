@@ -7,6 +7,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 
 #include <QMainWindow>
@@ -27,6 +28,7 @@ class QTimer;
 
 namespace telvor::app {
 
+class LayoutWindows;
 class ProgramSetupWindow;
 class Tsupinvfrm;
 class UpdateCheck;
@@ -113,6 +115,15 @@ public:
     Tsupinvfrm* lateralDialog() const { return lateral_; }
     QLabel* statusPanel(int index) const { return panels_[static_cast<std::size_t>(index)]; }
     int sectionWindowCount() const;
+    // The windows and plots of the current layout.
+    LayoutWindows& layoutWindows() { return *layout_; }
+    // Builds layout 0..3 ("Profi", "Vision", "Interpretation", "Standart");
+    // the layout that is current is left as it is.
+    void chooseLayout(int layout);
+    // Tiles the windows in the tiling mode of the settings.
+    void tileWindows();
+    // Keeps the window arrangement of the current layout in the settings file.
+    void storeArrangement();
     void setMessages(UserMessages m) { messages_ = std::move(m); }
 
     // Fills and shows the setup window centred on the screen.
@@ -139,7 +150,7 @@ private:
     void chooseFile();
     void chooseSaveFile();
     void rebuildWindows();
-    void tileWindows();
+    void buildLayout(int layout);
     void updateCaption();
     void updateCommands();
     void fillRecentMenu();
@@ -180,6 +191,7 @@ private:
     Tsupinvfrm* lateral_ = nullptr;
     UpdateCheck* updates_ = nullptr;
     UserMessages messages_;
+    std::unique_ptr<LayoutWindows> layout_;
 };
 
 }  // namespace telvor::app
