@@ -15,21 +15,15 @@
 #include "core/graphics/pseudo_section.hpp"
 #include "core/graphics/well_log_drawing.hpp"
 #include "render/paint_helpers.hpp"
+#include "render/section_picture_parts.hpp"
 
 namespace telvor::render {
+
+using namespace detail;
 
 namespace {
 
 constexpr double MarginLeft = 72, MarginRight = 92, MarginTop = 64, MarginBottom = 44;
-
-void paintTitle(QPainter& p, const QRectF& area, const std::string& title) {
-    p.save();
-    p.setFont(titleFont());
-    p.setPen(Qt::black);
-    const QFontMetricsF fm(p.font());
-    p.drawText(QPointF(area.left() + 8, area.top() + 4 + fm.ascent()), QString::fromStdString(title));
-    p.restore();
-}
 
 double textHeight() { return QFontMetricsF(axisFont()).boundingRect(QStringLiteral("123")).height(); }
 
@@ -46,11 +40,6 @@ ColourBarLayout colourBarFor(const QRectF& plot, const arofdouble& levels, const
     return layoutColourBar(r);
 }
 
-struct Caption {
-    std::string title;  // above the picture
-    std::string bar;    // over the colour bar
-};
-
 // Symbols and units of a data kind; the components carry none of their own
 // except the phase, in degrees.
 Caption kindCaption(const ProfileData& profile, int kind) {
@@ -60,22 +49,19 @@ Caption kindCaption(const ProfileData& profile, int kind) {
     return {name, name};
 }
 
-Caption parameterCaption(int parameter) {
-    if (parameter == 1) return {"Relative permittivity \u03B5", "\u03B5"};
-    return {"Resistivity \u03C1, \u03A9\u00B7m", "\u03C1, \u03A9\u00B7m"};
+}  // namespace
+
+namespace detail {
+
+void paintTitle(QPainter& p, const QRectF& area, const std::string& title) {
+    p.save();
+    p.setFont(titleFont());
+    p.setPen(Qt::black);
+    const QFontMetricsF fm(p.font());
+    p.drawText(QPointF(area.left() + 8, area.top() + 4 + fm.ascent()), QString::fromStdString(title));
+    p.restore();
 }
 
-struct ChosenScale {
-    double min = 0.0;
-    double max = 0.0;
-    bool log = false;
-    bool constant = false;
-    double constantValue = 0.0;
-};
-
-// The level scale a picture uses: user limits, else the data's own range
-// (`ownMin`..`ownMax` with `ownLog`, as the section computed it) or the
-// readable default from the values.
 ChosenScale chooseScale(const ScaleChoice& c, const arofdouble& values, bool logByDefault, bool trim, double ownMin,
                         double ownMax, bool ownLog) {
     const ReadableScale rs = readableScale(values, logByDefault);
@@ -117,7 +103,7 @@ ColourBarLayout barFor(const QRectF& plot, const arofdouble& levels, const arofi
     return layoutColourBar(r);
 }
 
-}  // namespace
+}  // namespace detail
 
 QRectF sectionPlotRect(const QRectF& area) {
     // Whole pixels, so the rasterised image and the vector picture line up.
@@ -224,218 +210,6 @@ std::string paintPseudoSection(QPainter& p, const QRectF& area, const ProfileDat
         layout->logScale = scale.log;
         layout->engine = e;
     }
-    return {};
-}
-
-namespace {
-
-Qt::BrushStyle stripBrush(int style) {
-    switch (style) {
-        case 0: return Qt::SolidPattern;
-        case 1: return Qt::NoBrush;
-        case 2: return Qt::HorPattern;
-        case 3: return Qt::VerPattern;
-        case 4: return Qt::FDiagPattern;
-        case 5: return Qt::BDiagPattern;
-        case 6: return Qt::CrossPattern;
-        case 7: return Qt::DiagCrossPattern;
-        default: break;
-    }
-    // Style codes from 8 on name fill patterns: the dense dot patterns in turn.
-    static const Qt::BrushStyle dense[] = {Qt::Dense1Pattern, Qt::Dense2Pattern, Qt::Dense3Pattern, Qt::Dense4Pattern,
-                                           Qt::Dense5Pattern, Qt::Dense6Pattern, Qt::Dense7Pattern};
-    return style >= 8 ? dense[(style - 8) % 7] : Qt::SolidPattern;
-}
-
-// The wells are placed and their strips sized (shownWellsExtent) before the axes are set.
-void paintWells(QPainter& p, const QRectF& plot, const SectionAxes& ax, const ModelSection& m,
-                const std::vector<carotagedata>& wells) {
-    p.save();
-    p.setClipRect(plot.adjusted(0, 0, 1, 1));
-    p.translate(plot.topLeft());
-    const QFont small = marksFont();
-    const QFontMetricsF fm(small);
-    for (std::size_t i = 0; i < wells.size(); ++i) {
-        const carotagedata& w = wells[i];
-        if (!wellShown(w, m.LeftX, m.RightX) || w.samples.empty()) continue;
-        if (w.displayKind == 0) {
-            const std::vector<PointF> curve = wellCurve(w, wellValueRange(wells, i, m.LeftX, m.RightX), m.DrawMode);
-            std::vector<PointF> px;
-            for (const PointF& c : curve) px.push_back(ax.toPixel(c.x, c.y));
-            p.setRenderHint(QPainter::Antialiasing, true);
-            p.setPen(QPen(toQColor(w.curveColor), 1.5));
-            p.setBrush(Qt::NoBrush);
-            p.drawPolyline(toPolygon(px));
-            p.setFont(small);
-            p.setPen(Qt::black);
-            const QString cap = QString::fromStdString(w.caption);
-            // Above the curve's first point, or beside it when that would leave the plot.
-            const double cw = fm.horizontalAdvance(cap);
-            QPointF at(px.front().x - cw / 2, px.front().y - 3);
-            if (at.y() - fm.ascent() < 0) at = QPointF(px.front().x + 4, px.front().y + fm.ascent() + 1);
-            at.setX(std::clamp(at.x(), 1.0, std::max(1.0, plot.width() - cw - 1)));
-            p.drawText(at, cap);
-        } else if (w.displayKind >= 1 && w.displayKind <= 3) {
-            const RectF ext = wellStripExtent(w, m.DrawMode);
-            const QRectF r = QRectF(QPointF(ax.px(ext.left), ax.py(ext.top)), QPointF(ax.px(ext.right), ax.py(ext.bottom)))
-                                 .normalized()
-                                 .toAlignedRect();
-            const int h = static_cast<int>(r.height());
-            if (h <= 0 || r.width() <= 0) continue;
-            const std::vector<StripRow> rows = wellStripRows(w, h, [&](double v) { return m.colourOf(v); });
-            p.setRenderHint(QPainter::Antialiasing, false);
-            p.setBackgroundMode(Qt::OpaqueMode);
-            p.setBackground(Qt::white);
-            p.fillRect(r, Qt::white);
-            for (int row = 0; row < h; ++row) {
-                const StripRow& s = rows[static_cast<std::size_t>(row)];
-                const QRectF line(r.left(), r.top() + row, r.width(), 1);
-                if (s.kind == StripRow::Line) {
-                    p.fillRect(line, Qt::black);
-                } else if (s.kind == StripRow::Fill) {
-                    p.fillRect(line, QBrush(toQColor(s.colour), stripBrush(s.style)));
-                }
-                if (s.separator) p.fillRect(line, Qt::black);
-            }
-            p.setBackgroundMode(Qt::TransparentMode);
-            p.setPen(QPen(Qt::black, 1.0));
-            p.setBrush(Qt::NoBrush);
-            p.drawRect(r.adjusted(0, 0, -1, -1));
-            p.setFont(small);
-            const QString cap = QString::fromStdString(w.caption);
-            const QRectF box(r.left() + 1, r.top() + 1, fm.horizontalAdvance(cap) + 2, fm.height());
-            p.fillRect(box, Qt::yellow);
-            p.setPen(Qt::blue);
-            p.drawText(box, Qt::AlignCenter, cap);
-        }
-    }
-    p.restore();
-}
-
-// Each value in its block: the written form, else the shorter whole number,
-// else the same in a smaller size; in black or white against the fill.
-void paintBlockLabels(QPainter& p, const QRectF& plot, const SectionBlocks& blocks) {
-    p.save();
-    QFont smaller = marksFont();
-    smaller.setPixelSize(std::max(6, marksFont().pixelSize() - 2));
-    const QFont fonts[] = {marksFont(), smaller};
-    for (const LayerBlock& b : blocks.blocks) {
-        const std::vector<std::string> forms = layerLabelForms(b.value);
-        bool drawn = false;
-        for (const QFont& f : fonts) {
-            const QFontMetricsF fm(f);
-            for (const std::string& form : forms) {
-                const QString s = QString::fromStdString(form);
-                const auto at = labelPosition(b.labelBox, fm.horizontalAdvance(s), fm.height());
-                if (!at) continue;
-                p.setFont(f);
-                p.setPen(toQColor(labelColourOn(b.colour)));
-                p.drawText(QPointF(plot.left() + at->x, plot.top() + at->y + fm.ascent()), s);
-                drawn = true;
-                break;
-            }
-            if (drawn) break;
-        }
-    }
-    p.restore();
-}
-
-const char* modeName(int mode) {
-    switch (mode) {
-        case 1: return "layered, relief";
-        case 2: return "contour";
-        case 3: return "smooth";
-        default: return "layered";
-    }
-}
-
-}  // namespace
-
-std::string paintModelSection(QPainter& p, const QRectF& area, const ProfileData& profile, ModelSectionRequest& rq) {
-    const int param = rq.parameter == 1 ? 1 : 0;
-    const Caption caption = parameterCaption(param);
-    paintTitle(p, area, "Model section: " + caption.title + " (" + modeName(rq.mode) + ")");
-    ModelSection m;
-    m.Parameter = param;
-    m.Numlevels = rq.levels;
-    m.DrawMode = std::clamp(rq.mode, 0, 3);
-    m.DrawLabels = rq.labels;
-    m.drawborder = rq.border;
-    m.pal = rq.pal;
-    m.SetStations(profile);
-    if (!m.HasSection) {
-        const std::string why = std::string("no station has a model with ") + (param == 0 ? "resistivity" : "permittivity");
-        paintNotice(p, area, why);
-        return why;
-    }
-    if (rq.minDepth) m.MinDepth = *rq.minDepth;
-    if (rq.maxDepth && *rq.maxDepth > m.MinDepth) m.MaxDepth = *rq.maxDepth;
-    arofdouble values;
-    for (int s : m.columnStations) {
-        const arofdouble& v = profile.stations[static_cast<std::size_t>(s)].params[static_cast<std::size_t>(param)];
-        values.insert(values.end(), v.begin(), v.end());
-    }
-    const ChosenScale scale =
-        chooseScale(rq.scale, values, ParameterScaleKind(param) == 0, false, m.ScaleMin, m.ScaleMax, m.LogScale);
-    m.LogScale = scale.log;
-    m.ScaleMin = scale.min;
-    m.ScaleMax = scale.max;
-    m.BuildLevels();
-
-    // The axes hold the wells whole: deeper logs extend the models' last
-    // layers, strips beside the first or last column widen the range.
-    double left = m.LeftX, right = m.RightX;
-    if (!rq.wells.empty()) {
-        placeWells(rq.wells, profile, m.Blocks);
-        if (const std::optional<RectF> w = shownWellsExtent(rq.wells, m.LeftX, m.RightX, m.DrawMode)) {
-            left = std::min(left, w->left);
-            right = std::max(right, w->right);
-            m.MinDepth = std::min(m.MinDepth, w->top);
-            m.MaxDepth = std::max(m.MaxDepth, w->bottom);
-        }
-    }
-    const QRectF plot = sectionPlotRect(area);
-    const SectionAxes ax{left, right, m.MinDepth, m.MaxDepth, false, plot.width(), plot.height()};
-    rq.shown = {left, m.MinDepth, right, m.MaxDepth};
-    rq.shownLog = scale.log;
-
-    p.save();
-    p.setClipRect(plot);
-    const SectionBlocks blocks = layeredBlocks(m, profile, ax, m.DrawMode == ModelSection::LayeredRelief);
-    if (m.DrawMode == ModelSection::Contour) {
-        paintContourPicture(p, contourSectionPicture(m, profile, ax), plot.topLeft());
-    } else if (m.DrawMode == ModelSection::Smooth) {
-        OffscreenFill gl;
-        if (gl.CreateContext(static_cast<int>(plot.width()), static_cast<int>(plot.height()))) {
-            renderSmoothSection(gl, m, profile, ax);
-            p.drawImage(plot.topLeft(), toQImage(gl.image()));
-        }
-        if (m.DrawLabels) paintBlockLabels(p, plot, blocks);
-    } else {
-        p.setRenderHint(QPainter::Antialiasing, false);
-        p.setPen(Qt::NoPen);
-        for (const LayerBlock& b : blocks.blocks) {
-            p.setBrush(toQColor(b.colour));
-            p.drawPolygon(toPolygon(b.polygon, plot.topLeft()));
-        }
-        p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(Qt::black, 1.0));
-        for (const Polyline& l : blocks.borders) p.drawPolyline(toPolygon(l.points, plot.topLeft()));
-        if (m.DrawLabels) paintBlockLabels(p, plot, blocks);
-    }
-    p.restore();
-
-    if (!rq.wells.empty()) paintWells(p, plot, ax, m, rq.wells);
-    paintAxes(p, plot, {ax, "Position, m", "Depth, m"});
-    if (rq.colourBar)
-        paintColourBar(p, barFor(plot, m.Levels, m.FillColors, {}, m.DrawMode == ModelSection::Smooth, m.pal, scale),
-                       caption.bar);
-    std::vector<StationMark> marks;
-    for (int s : m.columnStations) {
-        const StationData& st = profile.stations[static_cast<std::size_t>(s)];
-        marks.push_back({ax.px(st.x), st.name, s == rq.currentStation});
-    }
-    paintStationMarks(p, plot, marks, QColor(Qt::white));
     return {};
 }
 

@@ -176,6 +176,12 @@ void ContourEngine::isolinesOf(int level, std::vector<Polyline>& out) {
     }
 }
 
+void ContourEngine::DrawTriangleBands(int t, std::vector<FilledPolygon>& out) {
+    if (t < 1 || t > TriangleCount) return;
+    computeScales();
+    bandsOf(Triangles[static_cast<std::size_t>(t)], out);
+}
+
 ContourPicture ContourEngine::DrawContours() {
     ContourPicture pic;
     pic.width = pictureWidth;

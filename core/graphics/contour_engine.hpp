@@ -102,6 +102,8 @@ public:
 
     // Bands (unless SmoothImage) and isolines (if LinesVisible).
     ContourPicture DrawContours();
+    // The bands of triangle t (1-based) alone, as DrawContours cuts them.
+    void DrawTriangleBands(int t, std::vector<FilledPolygon>& out);
 
     // Picture pixel of a point in drawing coordinates.
     PointF toPicture(double x, double y) const { return {(x - MinX) * ScaleX, (y - MinY) * ScaleY}; }

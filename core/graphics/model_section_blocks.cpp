@@ -23,19 +23,26 @@ SectionBlocks layeredBlocks(const ModelSection& section, const ProfileData& prof
                             bool relief, const arofcomplex& reliefLine) {
     SectionBlocks out;
     if (!section.HasSection) return out;
+    for (std::size_t k = 0; k < section.columnStations.size(); ++k)
+        appendColumnBlocks(out, section, profile, axes, relief, k, reliefLine);
+    return out;
+}
+
+void appendColumnBlocks(SectionBlocks& out, const ModelSection& section, const ProfileData& profile,
+                        const SectionAxes& axes, bool relief, std::size_t k, const arofcomplex& reliefLine) {
+    if (!section.HasSection || k >= section.columnStations.size()) return;
     const double H = axes.height;
     auto py = [&](double depth) { return std::clamp(axes.py(depth), 0.0, H); };
     const bool useOutline = relief && reliefLine.size() >= 2;
     const auto& cols = section.columnStations;
     const std::size_t P = static_cast<std::size_t>(section.Parameter);
-
-    for (std::size_t k = 0; k < cols.size(); ++k) {
+    {
         const int s = cols[k];
         const StationData& st = profile.stations[static_cast<std::size_t>(s)];
         const arofdouble& v = st.params[P];
         const arofdouble& d = st.depth;
         const int L = static_cast<int>(std::min(v.size(), d.size()));
-        if (L == 0) continue;
+        if (L == 0) return;
         const complex b = section.Blocks[static_cast<std::size_t>(s)];
         const double xl = axes.px(b.re), xr = axes.px(b.im), xm = axes.px(st.x);
         arofint colour(static_cast<std::size_t>(L));
@@ -101,7 +108,6 @@ SectionBlocks layeredBlocks(const ModelSection& section, const ProfileData& prof
             out.blocks.push_back(std::move(blk));
         }
     }
-    return out;
 }
 
 std::string layerLabelText(double v) {

@@ -30,6 +30,11 @@ struct SectionBlocks {
 // (which should span LeftX..RightX and MinDepth..MaxDepth).
 SectionBlocks layeredBlocks(const ModelSection& section, const ProfileData& profile, const SectionAxes& axes,
                             bool relief, const arofcomplex& reliefLine = {});
+// The blocks and borders of column k alone (k indexes columnStations), as
+// layeredBlocks draws them: a column depends on its own model and, under the
+// relief, on its neighbours' model tops.
+void appendColumnBlocks(SectionBlocks& out, const ModelSection& section, const ProfileData& profile,
+                        const SectionAxes& axes, bool relief, std::size_t k, const arofcomplex& reliefLine = {});
 
 // The value as written into its block.
 std::string layerLabelText(double v);

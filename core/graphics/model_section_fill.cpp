@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/graphics/colours.hpp"
+#include "core/util/text.hpp"
 
 namespace telvor {
 
@@ -142,31 +143,146 @@ ContourLattice contourLattice(const ModelSection& section, const ProfileData& pr
 }
 
 ContourPicture contourSectionPicture(const ModelSection& section, const ProfileData& profile, const SectionAxes& axes) {
-    const ContourLattice lat = contourLattice(section, profile);
-    ContourEngine e;
-    for (int c = 0; c < lat.columns; ++c)
-        for (int r = 0; r < lat.rows; ++r)
-            e.AddPoint(r == 0, lat.values[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)],
-                       lat.depths[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)], lat.x[static_cast<std::size_t>(c)]);
-    e.Levels = section.Levels;
-    e.FillColors = section.FillColors;
-    e.LineColors = section.FillColors;
-    e.Numlevels = static_cast<int>(section.Levels.size());
-    e.LinesVisible = false;
-    e.LogScale = section.LogScale;
-    e.BuildGrid(lat.columns, lat.rows);
-    if (e.TriangleCount == 0) return {};
-    const double x0 = axes.px(e.MinX), y0 = axes.py(e.MinY);
-    e.pictureWidth = axes.px(e.MaxX) - x0;
-    e.pictureHeight = axes.py(e.MaxY) - y0;
-    ContourPicture pic = e.DrawContours();
-    for (FilledPolygon& f : pic.bands)
-        for (PointF& p : f.points) {
-            p.x += x0;
-            p.y += y0;
+    ContourSection c;
+    c.build(section, profile, axes);
+    return c.picture(axes.width, axes.height);
+}
+
+void addDirtyRect(DirtyRects& rects, RectF r) {
+    auto touches = [](const RectF& a, const RectF& b) {
+        return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+    };
+    for (std::size_t i = 0; i < rects.size();) {
+        if (touches(rects[i], r)) {
+            r = {std::min(r.left, rects[i].left), std::min(r.top, rects[i].top), std::max(r.right, rects[i].right),
+                 std::max(r.bottom, rects[i].bottom)};
+            rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(i));
+            i = 0;
+        } else {
+            ++i;
         }
-    pic.width = axes.width;
-    pic.height = axes.height;
+    }
+    rects.push_back(r);
+}
+
+namespace {
+
+RectF unite(const RectF& a, const RectF& b) {
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
+RectF boundsOf(const PointF* p, std::size_t n) {
+    RectF r{p[0].x, p[0].y, p[0].x, p[0].y};
+    for (std::size_t i = 1; i < n; ++i) r = unite(r, {p[i].x, p[i].y, p[i].x, p[i].y});
+    return r;
+}
+
+// Pixels a primitive within `r` can touch: whole pixels around it and one
+// more, for the rounding of fills and lines.
+RectF pixelsAround(const RectF& r) {
+    return {std::floor(r.left) - 2, std::floor(r.top) - 2, std::ceil(r.right) + 2, std::ceil(r.bottom) + 2};
+}
+
+bool overlaps(const RectF& a, const RectF& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+}  // namespace
+
+void ContourSection::build(const ModelSection& section, const ProfileData& profile, const SectionAxes& axes) {
+    lattice = contourLattice(section, profile);
+    engine = ContourEngine{};
+    bands.clear();
+    bounds.clear();
+    for (int c = 0; c < lattice.columns; ++c)
+        for (int r = 0; r < lattice.rows; ++r)
+            engine.AddPoint(r == 0, lattice.values[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)],
+                            lattice.depths[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)],
+                            lattice.x[static_cast<std::size_t>(c)]);
+    engine.Levels = section.Levels;
+    engine.FillColors = section.FillColors;
+    engine.LineColors = section.FillColors;
+    engine.Numlevels = static_cast<int>(section.Levels.size());
+    engine.LinesVisible = false;
+    engine.LogScale = section.LogScale;
+    engine.BuildGrid(lattice.columns, lattice.rows);
+    if (engine.TriangleCount == 0) return;
+    origin = {axes.px(engine.MinX), axes.py(engine.MinY)};
+    engine.pictureWidth = axes.px(engine.MaxX) - origin.x;
+    engine.pictureHeight = axes.py(engine.MaxY) - origin.y;
+    const auto count = static_cast<std::size_t>(engine.TriangleCount);
+    bands.resize(count);
+    bounds.resize(count);
+    for (int t = 1; t <= engine.TriangleCount; ++t) cut(t);
+}
+
+void ContourSection::cut(int t) {
+    const auto i = static_cast<std::size_t>(t - 1);
+    bands[i].clear();
+    engine.DrawTriangleBands(t, bands[i]);
+    for (FilledPolygon& f : bands[i])
+        for (PointF& p : f.points) {
+            p.x += origin.x;
+            p.y += origin.y;
+        }
+    // The bands lie inside their triangle.
+    PointF corner[3];
+    for (std::size_t k = 0; k < 3; ++k) {
+        const dVertex3d& v = engine.Vertices[static_cast<std::size_t>(engine.Triangles[static_cast<std::size_t>(t)].Corners[k])];
+        const PointF p = engine.toPicture(v.x, v.y);
+        corner[k] = {p.x + origin.x, p.y + origin.y};
+    }
+    bounds[i] = pixelsAround(boundsOf(corner, 3));
+}
+
+std::optional<DirtyRects> ContourSection::update(const ModelSection& section, const ProfileData& profile) {
+    ContourLattice fresh = contourLattice(section, profile);
+    if (engine.TriangleCount == 0 || fresh.rows != lattice.rows || fresh.columns != lattice.columns ||
+        fresh.stations != lattice.stations || fresh.x != lattice.x)
+        return std::nullopt;
+    // The picture's extent follows the highest top and the bottom: a column
+    // that moves it changes the whole picture.
+    double minY = 1e300, maxY = -1e300;
+    for (const arofdouble& d : fresh.depths) {
+        minY = std::min(minY, *std::min_element(d.begin(), d.end()));
+        maxY = std::max(maxY, *std::max_element(d.begin(), d.end()));
+    }
+    if (minY != engine.MinY || maxY != engine.MaxY) return std::nullopt;
+
+    DirtyRects dirty;
+    const int rows = lattice.rows, columns = lattice.columns;
+    for (int c = 0; c < columns; ++c) {
+        const auto uc = static_cast<std::size_t>(c);
+        if (fresh.depths[uc] == lattice.depths[uc] && fresh.values[uc] == lattice.values[uc]) continue;
+        for (int r = 0; r < rows; ++r) {
+            dVertex3d& v = engine.Vertices[static_cast<std::size_t>(c * rows + r + 1)];
+            v.y = v.RawY = fresh.depths[uc][static_cast<std::size_t>(r)];
+            v.z = fresh.values[uc][static_cast<std::size_t>(r)];
+            v.Label = formatNumber(0, true, v.z);
+            // As the lattice's build does: no value sits exactly on a level.
+            if (std::find(engine.Levels.begin(), engine.Levels.end(), v.z) != engine.Levels.end()) v.z += v.z / 100000.0;
+        }
+        // The cells on either side of the column use its points.
+        std::optional<RectF> changed;
+        for (int cell = std::max(0, c - 1); cell <= std::min(c, columns - 2); ++cell)
+            for (int r = 0; r + 1 < rows; ++r)
+                for (int t : {2 * (cell * (rows - 1) + r) + 1, 2 * (cell * (rows - 1) + r) + 2}) {
+                    const RectF before = bounds[static_cast<std::size_t>(t - 1)];
+                    cut(t);
+                    const RectF both = unite(before, bounds[static_cast<std::size_t>(t - 1)]);
+                    changed = changed ? unite(*changed, both) : both;
+                }
+        if (changed) addDirtyRect(dirty, *changed);
+    }
+    lattice = std::move(fresh);
+    return dirty;
+}
+
+ContourPicture ContourSection::picture(double width, double height) const {
+    ContourPicture pic;
+    pic.width = width;
+    pic.height = height;
+    for (const std::vector<FilledPolygon>& b : bands) pic.bands.insert(pic.bands.end(), b.begin(), b.end());
     return pic;
 }
 
@@ -201,28 +317,78 @@ std::vector<SmoothQuad> smoothQuads(const ModelSection& section, const ProfileDa
     return quads;
 }
 
-void renderSmoothSection(OffscreenFill& fill, const ModelSection& section, const ProfileData& profile,
-                         const SectionAxes& axes) {
+namespace {
+
+RectF quadPixels(const SmoothQuad& q, const SectionAxes& axes) {
+    PointF p[4];
+    for (std::size_t c = 0; c < 4; ++c) p[c] = axes.toPixel(q.corners[c].x, q.corners[c].y);
+    return pixelsAround(boundsOf(p, 4));
+}
+
+// The quadrilaterals, then their outlines over them; with `only`, just those
+// that reach into it (the fill's clip keeps the rest of the image).
+void drawQuads(OffscreenFill& g, const std::vector<SmoothQuad>& quads, const ModelSection& section,
+               const SectionAxes& axes, const RectF* only) {
+    auto skipped = [&](const SmoothQuad& q) { return only && !overlaps(quadPixels(q, axes), *only); };
+    for (const SmoothQuad& q : quads) {
+        if (skipped(q)) continue;
+        TexVertex v[4];
+        for (std::size_t c = 0; c < 4; ++c) {
+            const PointF p = axes.toPixel(q.corners[c].x, q.corners[c].y);
+            v[c] = {p.x, p.y, g.ValueToTexCoord(q.values[c])};
+        }
+        g.fillQuad(v[0], v[1], v[2], v[3]);
+    }
+    if (!section.drawborder) return;
+    for (const SmoothQuad& q : quads) {
+        if (skipped(q)) continue;
+        for (std::size_t c = 0; c < 4; ++c)
+            g.drawLine(axes.toPixel(q.corners[c].x, q.corners[c].y),
+                       axes.toPixel(q.corners[(c + 1) % 4].x, q.corners[(c + 1) % 4].y), clBlack);
+    }
+}
+
+void preparePalette(OffscreenFill& fill, const ModelSection& section) {
     fill.ScaleMin = section.ScaleMin;
     fill.ScaleMax = section.ScaleMax;
     fill.LogScale = section.LogScale;
     fill.BuildPaletteTexture(section.pal);
+}
+
+}  // namespace
+
+void renderSmoothSection(OffscreenFill& fill, const ModelSection& section, const ProfileData& profile,
+                         const SectionAxes& axes) {
+    preparePalette(fill, section);
     const std::vector<SmoothQuad> quads = smoothQuads(section, profile);
-    fill.Render([&](OffscreenFill& g) {
-        for (const SmoothQuad& q : quads) {
-            TexVertex v[4];
-            for (std::size_t c = 0; c < 4; ++c) {
-                const PointF p = axes.toPixel(q.corners[c].x, q.corners[c].y);
-                v[c] = {p.x, p.y, g.ValueToTexCoord(q.values[c])};
-            }
-            g.fillQuad(v[0], v[1], v[2], v[3]);
-        }
-        if (!section.drawborder) return;
-        for (const SmoothQuad& q : quads)
-            for (std::size_t c = 0; c < 4; ++c)
-                g.drawLine(axes.toPixel(q.corners[c].x, q.corners[c].y),
-                           axes.toPixel(q.corners[(c + 1) % 4].x, q.corners[(c + 1) % 4].y), clBlack);
-    });
+    fill.Render([&](OffscreenFill& g) { drawQuads(g, quads, section, axes, nullptr); });
+}
+
+bool SmoothSection::build(const ModelSection& section, const ProfileData& profile, const SectionAxes& axes) {
+    quads = smoothQuads(section, profile);
+    if (!fill.CreateContext(static_cast<int>(axes.width), static_cast<int>(axes.height))) return false;
+    preparePalette(fill, section);
+    fill.Render([&](OffscreenFill& g) { drawQuads(g, quads, section, axes, nullptr); });
+    return true;
+}
+
+std::optional<DirtyRects> SmoothSection::update(const ModelSection& section, const ProfileData& profile,
+                                                const SectionAxes& axes) {
+    std::vector<SmoothQuad> fresh = smoothQuads(section, profile);
+    if (!fill.hasContext() || fresh.size() != quads.size()) return std::nullopt;
+    DirtyRects dirty;
+    for (std::size_t i = 0; i < fresh.size(); ++i)
+        if (fresh[i].corners != quads[i].corners || fresh[i].values != quads[i].values)
+            addDirtyRect(dirty, unite(quadPixels(quads[i], axes), quadPixels(fresh[i], axes)));
+    quads = std::move(fresh);
+    for (const RectF& r : dirty) {
+        fill.setClip(static_cast<int>(r.left), static_cast<int>(r.top), static_cast<int>(r.right),
+                     static_cast<int>(r.bottom));
+        fill.clearClip();
+        drawQuads(fill, quads, section, axes, &r);
+        fill.resetClip();
+    }
+    return dirty;
 }
 
 }  // namespace telvor

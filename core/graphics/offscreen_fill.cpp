@@ -35,10 +35,31 @@ bool OffscreenFill::CreateContext(int width, int height) {
     image_.width = width;
     image_.height = height;
     image_.rgb.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3, 0xFF);
+    resetClip();
     return true;
 }
 
-void OffscreenFill::ReleaseContext() { image_ = RgbImage{}; }
+void OffscreenFill::ReleaseContext() {
+    image_ = RgbImage{};
+    resetClip();
+}
+
+void OffscreenFill::setClip(int x0, int y0, int x1, int y1) {
+    clipX0_ = std::clamp(x0, 0, image_.width);
+    clipY0_ = std::clamp(y0, 0, image_.height);
+    clipX1_ = std::clamp(x1, clipX0_, image_.width);
+    clipY1_ = std::clamp(y1, clipY0_, image_.height);
+}
+
+void OffscreenFill::resetClip() { setClip(0, 0, image_.width, image_.height); }
+
+void OffscreenFill::clearClip() {
+    for (int y = clipY0_; y < clipY1_; ++y) {
+        std::uint8_t* row = image_.rgb.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(image_.width) +
+                                                 static_cast<std::size_t>(clipX0_)) * 3;
+        std::fill(row, row + static_cast<std::size_t>(clipX1_ - clipX0_) * 3, std::uint8_t{0xFF});
+    }
+}
 
 void OffscreenFill::BuildPaletteTexture(const TGradPalette& palette) {
     texture_ = palette.interpolated(PaletteTableSize - 1);
@@ -89,10 +110,10 @@ void OffscreenFill::fillTriangle(const TexVertex& a, const TexVertex& b0, const 
         area = -area;
     }
     if (!(area > 1e-12)) return;
-    const int x0 = std::max(0, static_cast<int>(std::floor(std::min({a.x, b.x, c.x}))));
-    const int x1 = std::min(image_.width - 1, static_cast<int>(std::ceil(std::max({a.x, b.x, c.x}))));
-    const int y0 = std::max(0, static_cast<int>(std::floor(std::min({a.y, b.y, c.y}))));
-    const int y1 = std::min(image_.height - 1, static_cast<int>(std::ceil(std::max({a.y, b.y, c.y}))));
+    const int x0 = std::max(clipX0_, static_cast<int>(std::floor(std::min({a.x, b.x, c.x}))));
+    const int x1 = std::min(clipX1_ - 1, static_cast<int>(std::ceil(std::max({a.x, b.x, c.x}))));
+    const int y0 = std::max(clipY0_, static_cast<int>(std::floor(std::min({a.y, b.y, c.y}))));
+    const int y1 = std::min(clipY1_ - 1, static_cast<int>(std::ceil(std::max({a.y, b.y, c.y}))));
     if (x0 > x1 || y0 > y1) return;
 
     // Edge functions, each the weight of the opposite corner; all >= 0 inside.
@@ -163,10 +184,12 @@ void OffscreenFill::drawLine(PointF a, PointF b, int colour) {
     const PointF s{a.x + t0 * dx, a.y + t0 * dy}, e{a.x + t1 * dx, a.y + t1 * dy};
     const double len = std::max(std::fabs(e.x - s.x), std::fabs(e.y - s.y));
     const int steps = static_cast<int>(std::ceil(len));
+    // The steps follow the whole line, so a clipped part is drawn as the whole one.
     for (int i = 0; i <= steps; ++i) {
         const double t = steps ? static_cast<double>(i) / steps : 0.0;
-        image_.setPixel(static_cast<int>(std::floor(s.x + t * (e.x - s.x))),
-                        static_cast<int>(std::floor(s.y + t * (e.y - s.y))), colour);
+        const int x = static_cast<int>(std::floor(s.x + t * (e.x - s.x)));
+        const int y = static_cast<int>(std::floor(s.y + t * (e.y - s.y)));
+        if (x >= clipX0_ && x < clipX1_ && y >= clipY0_ && y < clipY1_) image_.setPixel(x, y, colour);
     }
 }
 

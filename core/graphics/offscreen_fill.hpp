@@ -59,11 +59,20 @@ public:
     void fillQuad(const TexVertex& a, const TexVertex& b, const TexVertex& c, const TexVertex& d);
     void drawLine(PointF a, PointF b, int colour);
 
+    // Later drawing touches only pixels x0 <= x < x1, y0 <= y < y1 (an edit
+    // redraws a part of the image); each primitive sets the same pixels there
+    // as it would without the clip.
+    void setClip(int x0, int y0, int x1, int y1);
+    void resetClip();
+    // White inside the clip.
+    void clearClip();
+
     const RgbImage& image() const { return image_; }
 
 private:
     RgbImage image_;
     arofint texture_;
+    int clipX0_ = 0, clipY0_ = 0, clipX1_ = 0, clipY1_ = 0;
 };
 
 }  // namespace telvor
