@@ -77,6 +77,7 @@ ProfileData sectionProfile() {
 // Prompts that answer from the test and remember what they were asked.
 struct Answers {
     QString text;  // the input box's answer
+    QStringList texts;  // answers given first, one per question
     QString fileName;
     bool cancel = false;
     QStringList asked, warned;
@@ -86,6 +87,7 @@ struct Answers {
         p.askText = [this](const QString& caption, const QString& prompt, const QString&) -> std::optional<QString> {
             asked << caption + "|" + prompt;
             if (cancel) return std::nullopt;
+            if (!texts.isEmpty()) return texts.takeFirst();
             return text;
         };
         p.askSaveName = [this](const QString&, const QString&) { return fileName; };
@@ -633,6 +635,444 @@ TEST_F(SectionViews, SetupAppliesLevelsAndUserLimits) {
         EXPECT_EQ(ps.request().levels, 7);
         EXPECT_EQ(ms.request().levels, 7);
     }
+}
+
+}  // namespace
+}  // namespace telvor::test
+
+// --- Setup of margins, fonts and the link to the pseudo-section ------------------------------
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFontDialog>
+#include <QHelpEvent>
+#include <QTimer>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+#include "app/dialogs/picture_settings.hpp"
+#include "app/dialogs/table_colors_dialog.hpp"
+#include "app/editing/data_table.hpp"
+#include "app/editing/table_form.hpp"
+#include "app/shell/recent_files.hpp"
+#include "core/util/text.hpp"
+
+namespace telvor::test {
+namespace {
+
+// Runs `act` on the modal dialog of type D once it is open.
+template <class D>
+void whenModal(std::function<void(D*)> act) {
+    QTimer::singleShot(0, [act] {
+        auto* d = dynamic_cast<D*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        act(d);
+    });
+}
+
+void answerFontDialog(const QFont& font) {
+    whenModal<QFontDialog>([font](QFontDialog* d) {
+        d->setCurrentFont(font);
+        d->accept();
+    });
+}
+
+QPushButton* buttonOf(QWidget& w, const QString& caption) {
+    for (QPushButton* b : w.findChildren<QPushButton*>())
+        if (b->text() == caption) return b;
+    return nullptr;
+}
+
+void click(QWidget* w) {
+    ASSERT_NE(w, nullptr);
+    // A check box answers on its indicator and text, not on the rest of its row.
+    const QPoint at = qobject_cast<QCheckBox*>(w) ? QPoint(8, w->height() / 2) : w->rect().center();
+    QTest::mouseClick(w, Qt::LeftButton, {}, at);
+}
+
+// Margins typed into the setup move the plot box in by as many pixels, and
+// the margins and the chosen font come back in a new view of the same layout.
+TEST_F(SectionViews, SetupMarginsAndFontsMoveThePlotAndAreKept) {
+    const struct {
+        const char* view;
+        const char* fontButton;
+        std::array<int, 4> margins;
+    } cases[] = {{"pseudo", "Axis font ", {30, 10, 40, 5}},
+                 {"model", "Marks font ", {0, 25, 100, 0}},
+                 {"model", "ColorBar font ", {12, 0, 7, 33}}};
+    for (const auto& c : cases) {
+        const bool pseudo = std::string(c.view) == "pseudo";
+        const QFont chosen(QStringLiteral("DejaVu Serif"), 13);
+        auto plotOf = [&](QWidget& w) {
+            return pseudo ? static_cast<app::TPseudoSection&>(w).placed().plot
+                          : static_cast<app::TModelSection&>(w).plotRect();
+        };
+        {
+            std::unique_ptr<QWidget> w;
+            if (pseudo) w = std::make_unique<app::TPseudoSection>(session, 0, 1);
+            else w = std::make_unique<app::TModelSection>(session, 0, 1);
+            if (pseudo) show(static_cast<app::TPseudoSection&>(*w));
+            else show(static_cast<app::TModelSection&>(*w));
+            const QRectF before = plotOf(*w);
+            // Sections of one layout share their settings group: start from what is there.
+            const std::array<int, 4> old = pseudo ? static_cast<app::TPseudoSection&>(*w).margins()
+                                                  : static_cast<app::TModelSection&>(*w).margins();
+            auto setup = pseudo ? static_cast<app::TPseudoSection&>(*w).makeSetup()
+                                : static_cast<app::TModelSection&>(*w).makeSetup();
+            setup->show();
+            for (int i = 0; i < 4; ++i) {
+                setup->margin(i)->setFocus();
+                setup->margin(i)->selectAll();
+                QTest::keyClicks(setup->margin(i), QString::number(c.margins[static_cast<std::size_t>(i)]));
+            }
+            answerFontDialog(chosen);
+            click(setup->button(c.fontButton));
+            click(setup->button("Close"));
+            w->grab();
+            const QRectF after = plotOf(*w);
+            EXPECT_DOUBLE_EQ(after.left() - before.left(), c.margins[0] - old[0]) << c.view;
+            EXPECT_DOUBLE_EQ(after.top() - before.top(), c.margins[1] - old[1]) << c.view;
+            EXPECT_DOUBLE_EQ(before.right() - after.right(), c.margins[2] - old[2]) << c.view;
+            EXPECT_DOUBLE_EQ(before.bottom() - after.bottom(), c.margins[3] - old[3]) << c.view;
+        }
+        QSettings ini(qs(dir.file("telvor1d.in")), QSettings::IniFormat);
+        EXPECT_EQ(ini.value("PS10/MarginLeft").toInt(), c.margins[0]) << c.view;
+        EXPECT_EQ(ini.value("PS10/MarginBottom").toInt(), c.margins[3]) << c.view;
+        if (pseudo) {
+            app::TPseudoSection again(session, 0, 1);
+            EXPECT_EQ(again.margins(), c.margins);
+            EXPECT_EQ(again.axisFont().family(), chosen.family());
+            EXPECT_EQ(again.axisFont().pointSize(), 13);
+        } else {
+            app::TModelSection again(session, 0, 1);
+            EXPECT_EQ(again.margins(), c.margins);
+            const QFont& f = std::string(c.fontButton) == "Marks font " ? again.marksFont() : again.axisFont();
+            EXPECT_EQ(f.family(), chosen.family()) << c.fontButton;
+            EXPECT_EQ(f.pointSize(), 13) << c.fontButton;
+        }
+    }
+}
+
+// "From Pseudo-section": taking the margins disables the own margins, taking
+// the colour bar disables levels, user limits and the palette.
+TEST_F(SectionViews, FromPseudoSectionBoxesDisableWhatTheyTake) {
+    app::TModelSection v(session, 0, 1);
+    show(v);
+    const struct {
+        bool margins, colourBar;
+    } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    for (const auto& c : cases) {
+        auto setup = v.makeSetup();
+        setup->show();
+        if (c.margins) click(setup->fromPseudoMargins());
+        if (c.colourBar) click(setup->fromPseudoColourBar());
+        if (!setup->userLimits()->isChecked()) click(setup->userLimits());
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(setup->margin(i)->isEnabled(), !c.margins);
+        EXPECT_EQ(setup->levels()->isEnabled(), !c.colourBar);
+        EXPECT_EQ(setup->userLimits()->isEnabled(), !c.colourBar);
+        EXPECT_EQ(setup->userMin()->isEnabled(), !c.colourBar);
+        EXPECT_EQ(setup->button("Palette")->isEnabled(), !c.colourBar);
+        EXPECT_TRUE(setup->button("Marks font ")->isEnabled());
+        click(setup->button("Close"));
+        EXPECT_EQ(v.CommonMargins(), c.margins);
+        EXPECT_EQ(v.JoinedLevelScale(), c.colourBar);
+        // Back to the own values for the next case.
+        v.setCommonMargins(false);
+        v.setJoinedLevelScale(false);
+    }
+}
+
+// The colour bar's band column of a painted view.
+std::vector<QRgb> barColumn(QWidget& w, const QRectF& plot) {
+    const QImage img = w.grab().toImage();
+    std::vector<QRgb> out;
+    const int x = static_cast<int>(plot.right()) + 5 + 7;
+    for (int y = static_cast<int>(plot.top()) + 2; y < static_cast<int>(plot.bottom()) - 1; ++y) out.push_back(img.pixel(x, y));
+    return out;
+}
+
+// With "ColorBar" taken from the pseudo-section, a change of its levels or
+// palette redraws the model section with the same bands; without, the model
+// section keeps its own.
+TEST_F(SectionViews, ModelSectionFollowsThePseudoSectionsScale) {
+    for (const bool joined : {true, false}) {
+        app::TPseudoSection ps(session, 0, 1);
+        app::TModelSection ms(session, 0, 1);
+        ps.setSavesOptions(false);
+        ms.setSavesOptions(false);
+        show(ps);
+        show(ms);
+        ms.setPseudoSection(&ps);
+        {
+            auto setup = ms.makeSetup();
+            setup->show();
+            if (joined) click(setup->fromPseudoColourBar());
+            click(setup->button("Close"));
+        }
+        // The pseudo-section's levels, then its palette's lowest colour.
+        {
+            auto setup = ps.makeSetup();
+            setup->show();
+            setup->levels()->setValue(6);
+            click(setup->button("Close"));
+        }
+        ps.grab();
+        EXPECT_EQ(barColumn(ps, ps.placed().plot) == barColumn(ms, ms.plotRect()), joined) << joined;
+        EXPECT_EQ(ms.drawnWithPseudoScale(), joined);
+        {
+            auto setup = ps.makeSetup();
+            setup->show();
+            whenModal<app::Tgradfrmsetup>([](app::Tgradfrmsetup* d) {
+                d->setColourChooser([](QColor) { return std::optional<QColor>(QColor(255, 0, 255)); });
+                d->keyButton(0)->click();
+                d->accept();
+            });
+            click(setup->button("Contours"));
+            click(setup->button("Close"));
+        }
+        ps.grab();
+        const std::vector<QRgb> psBar = barColumn(ps, ps.placed().plot), msBar = barColumn(ms, ms.plotRect());
+        EXPECT_EQ(psBar == msBar, joined) << joined;
+        EXPECT_EQ(std::count(msBar.begin(), msBar.end(), qRgb(255, 0, 255)) > 0, joined) << joined;
+        EXPECT_TRUE(ms.request().pal == TGradPalette{}) << "the model section's own palette stays";
+    }
+}
+
+// Permittivity has no pseudo-section of its own: the model section keeps its scale.
+TEST_F(SectionViews, PermittivityKeepsItsOwnScaleWhenJoined) {
+    app::TPseudoSection ps(session, 0, 1);
+    app::TModelSection ms(session, 1, 1);
+    ps.setSavesOptions(false);
+    ms.setSavesOptions(false);
+    show(ps);
+    ms.setPseudoSection(&ps);
+    ms.setJoinedLevelScale(true);
+    show(ms);
+    EXPECT_FALSE(ms.drawnWithPseudoScale());
+}
+
+// Stacked one above the other, with "Box margins" taken from the
+// pseudo-section both plot boxes share their left and right edges.
+TEST_F(SectionViews, CommonMarginsLineUpStackedPlotBoxes) {
+    for (const bool common : {true, false}) {
+        QWidget stack;
+        auto* column = new QVBoxLayout(&stack);
+        auto* ps = new app::TPseudoSection(session, 0, 1);
+        auto* ms = new app::TModelSection(session, 0, 1);
+        ps->setSavesOptions(false);
+        ms->setSavesOptions(false);
+        column->addWidget(ps);
+        column->addWidget(ms);
+        ps->setMargins({40, 5, 60, 10});
+        ms->setPseudoSection(ps);
+        stack.resize(900, 800);
+        stack.show();
+        {
+            auto setup = ms->makeSetup();
+            setup->show();
+            if (common) click(setup->fromPseudoMargins());
+            click(setup->button("Close"));
+        }
+        stack.grab();
+        const QRectF a = QRectF(ps->mapTo(&stack, ps->placed().plot.topLeft().toPoint()), ps->placed().plot.size());
+        const QRectF b = QRectF(ms->mapTo(&stack, ms->plotRect().topLeft().toPoint()), ms->plotRect().size());
+        EXPECT_EQ(a.left() == b.left() && a.right() == b.right(), common) << a.left() << " " << b.left();
+        // A later change of the pseudo-section's margins moves the model section too.
+        ps->setMargins({10, 5, 20, 10});
+        stack.grab();
+        const QRectF c = QRectF(ps->mapTo(&stack, ps->placed().plot.topLeft().toPoint()), ps->placed().plot.size());
+        const QRectF d = QRectF(ms->mapTo(&stack, ms->plotRect().topLeft().toPoint()), ms->plotRect().size());
+        EXPECT_EQ(c.left() == d.left() && c.right() == d.right(), common);
+    }
+}
+
+// The font size of the picture settings grows the saved picture's text and
+// leaves the view as it was: saved at 0, 4 and 0 again, the first and the
+// last agree and the middle one differs and is larger around its plot.
+TEST_F(SectionViews, PictureFontSizeGrowsOnlyTheSavedPicture) {
+    app::TModelSection v(session, 0, 1);
+    v.setSavesOptions(false);
+    show(v);
+    v.pictureSettings().automatic = false;
+    const QFont marks = v.marksFont(), axis = v.axisFont();
+    std::vector<QImage> saved;
+    for (const int increment : {0, 4, 0}) {
+        whenModal<app::Tprntset>([increment](app::Tprntset* d) {
+            d->fontSize()->setValue(increment);
+            d->accept();
+        });
+        v.menuAction("Output settings")->trigger();
+        EXPECT_EQ(v.pictureSettings().fontIncrement, increment);
+        answers.fileName = qs(dir.file("font" + std::to_string(saved.size()) + ".bmp"));
+        v.menuAction("Save picture")->trigger();
+        ASSERT_TRUE(answers.warned.isEmpty()) << answers.warned.join("\n").toStdString();
+        saved.push_back(QImage(answers.fileName));
+    }
+    EXPECT_EQ(saved[0], saved[2]);
+    EXPECT_NE(saved[0], saved[1]);
+    EXPECT_GT(saved[1].width(), saved[0].width());
+    EXPECT_EQ(v.marksFont(), marks);
+    EXPECT_EQ(v.axisFont(), axis);
+}
+
+// "Choose new ... index" is asked again until the answer is an index; the
+// abscissa items show only for a kind with a table over both abscissas.
+TEST_F(SectionViews, AbscissaIndexIsAskedUntilValid) {
+    ProfileData p = sectionProfile();
+    p.altAxis = {1.0, 2.0, 3.0};
+    session.replaceProfile(p);
+    const struct {
+        int abscissaKind;
+        QStringList answers;
+        int index;
+        int questions;
+    } cases[] = {{2, {"0", "7", "2"}, 1, 3}, {2, {"3,2"}, 2, 1}, {0, {}, 0, 0}};
+    for (const auto& c : cases) {
+        app::TPseudoSection v(session, 0, 1);
+        v.setSavesOptions(false);
+        show(v);
+        v.setAbscissaKind({c.abscissaKind, 0, 0});
+        v.menu()->popup(QPoint(0, 0));
+        QAction* frequency = v.menuAction("Set active Frequency");
+        ASSERT_NE(frequency, nullptr);
+        EXPECT_EQ(frequency->isVisible(), c.abscissaKind == 2);
+        EXPECT_EQ(v.menuAction("VT vertical")->isChecked(), true);
+        EXPECT_FALSE(v.menuAction("Set active VT")->isEnabled());
+        v.menu()->hide();
+        answers.asked.clear();
+        answers.texts = c.answers;
+        if (c.abscissaKind == 2) frequency->trigger();
+        EXPECT_EQ(v.AbscissaIndex(), c.index);
+        EXPECT_EQ(answers.asked.size(), c.questions);
+        if (c.questions > 0) {
+            EXPECT_EQ(answers.asked.front(), "Choose new Frequency index|Enter value from 1 to 3");
+        }
+    }
+}
+
+// Over a shown data point the tip gives its position, abscissa and value;
+// over empty image nothing.
+TEST_F(SectionViews, PseudoSectionTipShowsThePointUnderTheMouse) {
+    app::TPseudoSection v(session, 0, 1);
+    v.setSavesOptions(false);
+    show(v);
+    v.setDataPoints(true);
+    v.grab();
+    const auto& L = v.placed();
+    ASSERT_TRUE(L.filled);
+    const dVertex3d& d = L.engine.Vertices[3];
+    const QPoint at = (L.plot.topLeft() + QPointF(L.axes.px(d.RawX), L.axes.py(d.RawY))).toPoint();
+    QHelpEvent over(QEvent::ToolTip, at, v.mapToGlobal(at));
+    QApplication::sendEvent(&v, &over);
+    const auto text = [](double x) { return QString::fromStdString(trimmed(formatNumber(2, true, x))); };
+    EXPECT_EQ(QToolTip::text(), text(d.RawX) + " " + text(d.RawY) + " " + text(d.z));
+    QToolTip::hideText();
+    // Between two stations, halfway down: no point there.
+    const QPoint empty = (L.plot.topLeft() + QPointF(L.axes.px(50.0), L.plot.height() / 2)).toPoint();
+    QHelpEvent away(QEvent::ToolTip, empty, v.mapToGlobal(empty));
+    QApplication::sendEvent(&v, &away);
+    EXPECT_FALSE(away.isAccepted()) << "no tip over empty image";
+    QToolTip::hideText();
+}
+
+// A station whose model top lies 5 m down (its elevation below the highest
+// station): the cursor's depth is the axis value at the mouse, and the
+// column's top edge is drawn at the pixel of that depth.
+TEST_F(SectionViews, CursorDepthAgreesWithTheAxisAtAnElevatedStation) {
+    ProfileData p = sectionProfile();
+    StationData& s = p.stations[2];
+    s.z = 5.0;
+    DepthsFromThicknesses(s);
+    session.replaceProfile(p);
+    for (const int mode : {0, 1}) {
+        app::TModelSection v(session, 0, 1);
+        v.setSavesOptions(false);
+        v.setDrawMode(mode);
+        show(v);
+        const StationData& st = station(2);
+        ASSERT_DOUBLE_EQ(st.depth[0], 5.0);
+        for (const double depth : {2.0, 6.0, 7.5, 40.0}) {
+            const QPoint at = v.pixelOf(st.x, depth).toPoint();
+            QTest::mouseMove(&v, at);
+            const QStringList words = v.CursorText().split(' ');
+            ASSERT_GE(words.size(), 2);
+            // Within one pixel's depth of the value the axis puts there.
+            const double perPixel = (v.MaxDepth() - v.MinDepth()) / v.plotRect().height();
+            EXPECT_NEAR(words[1].toDouble(), depth, 1.5 * perPixel) << mode << " " << depth;
+            if (depth < 5.0) {
+                EXPECT_EQ(words.size(), 2) << "above the station's top there is no layer";
+            } else {
+                EXPECT_EQ(words.mid(2).join(' '), "station 3 layer " + QString::number(depth < 15 ? 1 : 3)) << depth;
+            }
+        }
+        // Above the drawn top edge the background, below it the first layer's colour.
+        const QImage img = v.grab().toImage();
+        const QPoint top = v.pixelOf(st.x, 5.0).toPoint();
+        EXPECT_EQ(img.pixelColor(top + QPoint(0, -3)), QColor(Qt::white)) << mode;
+        EXPECT_NE(img.pixelColor(top + QPoint(0, 3)), QColor(Qt::white)) << mode;
+    }
+}
+
+// "Table colors": every colour button, the font sample and the cell height
+// reach the colours on "Ok"; "Default" brings the defaults back.
+TEST_F(SectionViews, TableColoursDialogEditsTheColours) {
+    const QColor picked(12, 200, 34);
+    for (int i = 0; i < 6; ++i) {
+        app::Ttablecolors colors;
+        app::TtblcolSetfrm d(colors);
+        d.show();
+        whenModal<QColorDialog>([picked](QColorDialog* c) {
+            c->setCurrentColor(picked);
+            c->accept();
+        });
+        click(d.colourButton(i));
+        const QColor* fields[] = {&colors.Lock, &colors.Range, &colors.Free, &colors.Min, &colors.Max, &colors.Active};
+        EXPECT_NE(*fields[i], picked) << "nothing is stored before Ok";
+        click(d.okButton());
+        EXPECT_EQ(*fields[i], picked) << i;
+        EXPECT_FALSE(d.isVisible());
+    }
+    app::Ttablecolors colors;
+    {
+        app::TtblcolSetfrm d(colors);
+        d.show();
+        EXPECT_EQ(d.windowTitle(), "Table colors");
+        answerFontDialog(QFont(QStringLiteral("DejaVu Serif"), 14));
+        click(d.fontSample());
+        EXPECT_EQ(d.fontSample()->font().pointSize(), 14);
+        d.cellHeight()->setValue(33);
+        click(d.okButton());
+    }
+    EXPECT_EQ(colors.font.pointSize(), 14);
+    EXPECT_EQ(colors.cellHeight, 33);
+    {
+        app::TtblcolSetfrm d(colors);
+        d.show();
+        EXPECT_EQ(d.cellHeight()->minimum(), 5);
+        EXPECT_EQ(d.cellHeight()->maximum(), 50);
+        click(d.defaultButton());
+        click(d.okButton());
+    }
+    EXPECT_EQ(colors.toText(), app::Ttablecolors{}.toText());
+}
+
+// The model table's "Options" opens the dialog and the table takes the colours.
+TEST_F(SectionViews, ModelTableOptionsOpensTableColors) {
+    qputenv(app::UserSettingsVariable, QByteArray::fromStdString(dir.file("user.ini")));
+    {
+        app::TTableForm form(session);
+        form.show();
+        whenModal<app::TtblcolSetfrm>([](app::TtblcolSetfrm* d) {
+            d->cellHeight()->setValue(41);
+            QTest::mouseClick(d->okButton(), Qt::LeftButton);
+        });
+        form.action("Options")->trigger();
+        EXPECT_EQ(form.table()->colors().cellHeight, 41);
+        EXPECT_EQ(form.table()->rowHeight(0), 41);
+    }
+    app::TTableForm again(session);
+    EXPECT_EQ(again.table()->colors().cellHeight, 41);
+    qunsetenv(app::UserSettingsVariable);
 }
 
 }  // namespace
