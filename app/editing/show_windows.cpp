@@ -1,10 +1,14 @@
 #include "app/editing/show_windows.hpp"
 
+#include <QHBoxLayout>
+#include <QSplitter>
 #include <QVBoxLayout>
 
 #include "app/editing/refoc_form.hpp"
 #include "app/editing/table_form.hpp"
 #include "app/plots/model_editor_window.hpp"
+#include "app/plots/multi_curve_plot.hpp"
+#include "app/plots/multi_curve_row.hpp"
 #include "app/plots/profile_chart.hpp"
 
 namespace telvor::app {
@@ -39,6 +43,27 @@ std::unique_ptr<QWidget> makeShowWindow(Session& session, const QString& what) {
         w->setSavesOptions(false);
         w->setKind(0);
         w->resize(1200, 450);
+        return w;
+    }
+    if (what == QLatin1String("multi-curve")) {
+        auto w = std::make_unique<QWidget>();
+        w->setWindowTitle(QObject::tr("MultiCurves plot"));
+        auto* layout = new QHBoxLayout(w.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* splitter = new QSplitter(Qt::Horizontal, w.get());
+        splitter->setHandleWidth(3);
+        layout->addWidget(splitter);
+        auto options = std::make_shared<MultiCurveOptions>();
+        std::vector<TMultiCurvePlot*> plots;
+        for (int i = 0; i < 3; ++i) {
+            auto* p = new TMultiCurvePlot(session, options, i, 0, splitter);
+            p->setSavesOptions(false);
+            p->setKinds(1, 2);
+            splitter->addWidget(p);
+            plots.push_back(p);
+        }
+        new MultiCurveRow(session, plots, w.get());
+        w->resize(1500, 450);
         return w;
     }
     return nullptr;
