@@ -122,9 +122,12 @@ protected:
             // Light curve colours (the yellow of the palette) darkened to stay readable.
             QColor colour = g->pen().color();
             if (colour.lightness() > 150) colour = colour.darker(160);
-            const auto place = [&](QCPGraphDataContainer::const_iterator it, bool leftOfPoint) {
+            const auto place = [&](QCPGraphDataContainer::const_iterator it, bool lastPoint) {
                 const QPointF px(chart_->xAxis->coordToPixel(it->key), chart_->yAxis->coordToPixel(it->value));
-                const QPointF corner = leftOfPoint ? QPointF(-size.width() - 3, -size.height() - 1) : QPointF(3, -size.height() - 1);
+                // Beside the first or last point, level with it; above the point for the others.
+                const QPointF corner = chart_->labelStyle_ == 0 ? QPointF(-size.width() - 4, -size.height() / 2)
+                                       : lastPoint            ? QPointF(4, -size.height() / 2)
+                                                              : QPointF(3, -size.height() - 1);
                 const QRectF box(px + corner, size);
                 for (const QRectF& t : taken)
                     if (t.intersects(box)) return;
@@ -298,6 +301,7 @@ void TProfileChart::setKind(int kind) {
 
 void TProfileChart::setLabelStyle(int style) {
     labelStyle_ = std::clamp(style, 0, 2);
+    rescale();
     replot(rpQueuedReplot);
 }
 
@@ -492,7 +496,14 @@ void TProfileChart::rescale() {
             hi = std::max(hi, s.x);
         }
         const double pad = hi > lo ? (hi - lo) * 0.02 : 1.0;
-        xAxis->setRange(lo - pad, hi + pad);
+        // Room beside the first or last points for the frequency labels.
+        const QFontMetrics fm(smallFont_);
+        int label = 0;
+        for (int f = 0; f < frequencyCount(); ++f) label = std::max(label, fm.horizontalAdvance(frequencyLabel(f)));
+        const double plotWidth = std::max(axisRect()->width() > 100 ? axisRect()->width() : width() - 200, 100);
+        const double perPixel = (hi - lo + 2 * pad) / std::max(plotWidth - label - 8, 50.0);
+        const double extra = (label + 8) * perPixel;
+        xAxis->setRange(lo - pad - (labelStyle_ == 0 ? extra : 0.0), hi + pad + (labelStyle_ == 2 ? extra : 0.0));
     }
     const bool log = yAxis->scaleType() == QCPAxis::stLogarithmic;
     bool any = false;
