@@ -253,6 +253,16 @@ TEST(ProfileChart, OptionsAreKeptPerLayoutAndKind) {
     }
 }
 
+TEST(ProfileChart, ValueAxisIsLogarithmicUnlessTheValuesChangeSign) {
+    ProfileFixture f(1);
+    EXPECT_EQ(f.chart->yAxis->scaleType(), QCPAxis::stLogarithmic);
+    EXPECT_EQ(f.chart->xAxis->label(), "Position, m");
+    f.station(0).observed[1][0][0] = -0.3;
+    f.session.replaceProfile(f.session.profile());
+    EXPECT_EQ(f.chart->yAxis->scaleType(), QCPAxis::stLinear);
+    EXPECT_EQ(f.chart->observedGraph(0)->data()->size(), 5) << "the negative value is drawn";
+}
+
 TEST(ProfileChart, SetupOpensTheProfilePlotTab) {
     ProfileFixture f(0);
     QString caption, tab;
