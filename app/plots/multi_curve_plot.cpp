@@ -499,6 +499,16 @@ void TMultiCurvePlot::setActive(bool active) {
     replot(rpQueuedReplot);
 }
 
+void TMultiCurvePlot::RedrawKind(int kind) {
+    bool any = false;
+    for (int side = 0; side < 2; ++side)
+        if (kind >= 0 && sideKind(side) == kind) {
+            fillSide(side);
+            any = true;
+        }
+    if (any) replot(rpQueuedReplot);
+}
+
 void TMultiCurvePlot::applyOptions() {
     ShowStation(station_, true);
 }

@@ -76,6 +76,8 @@ public:
     // outside the plotted range; without one the plot's own menu opens.
     void setOptionsMenu(QMenu* menu) { optionsMenu_ = menu; }
     QMenu* optionsMenu() const;
+    // Refills the side that shows data kind `kind`, after its data changed.
+    void RedrawKind(int kind);
     // Options changed elsewhere: series, marks and scales are built again.
     void applyOptions();
     void rescale();
