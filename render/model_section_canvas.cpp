@@ -440,11 +440,12 @@ bool sameWells(const std::vector<carotagedata>& a, const std::vector<carotagedat
     return true;
 }
 
+// The depth limits count by the range they give (sameLayout): the view fixes
+// them to the range its first picture showed.
 bool sameOptions(const ModelSectionRequest& a, const ModelSectionRequest& b) {
     return a.parameter == b.parameter && a.mode == b.mode && a.levels == b.levels && sameScaleChoice(a.scale, b.scale) &&
            a.labels == b.labels && a.border == b.border && a.colourBar == b.colourBar &&
-           a.currentStation == b.currentStation && a.minDepth == b.minDepth && a.maxDepth == b.maxDepth &&
-           a.pal == b.pal && sameWells(a.wells, b.wells);
+           a.currentStation == b.currentStation && a.pal == b.pal && sameWells(a.wells, b.wells);
 }
 
 // Whether everything outside the changed columns is drawn as before.
