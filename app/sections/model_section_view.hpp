@@ -38,6 +38,8 @@ public:
     int Parameter() const { return request_.parameter; }
     int DrawMode() const { return request_.mode; }
     const render::ModelSectionRequest& request() const { return request_; }
+    // The kept picture: after an edit it tells what was painted again.
+    const render::ModelSectionCanvas& canvas() const { return canvas_; }
     render::ModelSectionRequest& request() { return request_; }
     const QString& CursorText() const { return cursorText_; }
     int MouseRegion() const { return mouseRegion_; }
@@ -111,7 +113,9 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent*) override;
-    void resizeEvent(QResizeEvent*) override { invalidate(); }
+    // The picture is painted again when its size no longer fits (ensurePicture);
+    // a resize that keeps the size (as grab() sends) keeps it.
+    void resizeEvent(QResizeEvent*) override { update(); }
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
