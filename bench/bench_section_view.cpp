@@ -1,7 +1,9 @@
 // The model section view redrawn after one layer edit on a 200-station,
-// 30-layer profile at 1600 x 900, in each draw mode, and the switch to the
-// smooth mode. The edit goes through the change path with the forward model
-// left out, so only the section's own work is timed.
+// 30-layer profile at 1600 x 900, in each draw mode, the whole picture
+// painted again, and the switch to the smooth mode. The edit goes through the
+// change path with the forward model left out, so only the section's own work
+// is timed; the edited value stays inside the data range, so the view repaints
+// the edited station's part of its kept picture.
 
 #include <benchmark/benchmark.h>
 
@@ -46,6 +48,20 @@ void BM_ModelSectionEditRedraw(benchmark::State& state) {
     state.SetLabel(std::array{"layered", "relief", "contour", "smooth"}[state.range(0)]);
 }
 BENCHMARK(BM_ModelSectionEditRedraw)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+// The whole picture through the view, as after an option or a scale change.
+void BM_ModelSectionFullRedraw(benchmark::State& state) {
+    SectionBench b;
+    const int mode = static_cast<int>(state.range(0));
+    b.view->setDrawMode(mode);
+    b.view->grab();
+    for (auto _ : state) {
+        b.view->setDrawMode(mode);  // the same mode: drops the kept picture
+        benchmark::DoNotOptimize(b.view->grab());
+    }
+    state.SetLabel(std::array{"layered", "relief", "contour", "smooth"}[state.range(0)]);
+}
+BENCHMARK(BM_ModelSectionFullRedraw)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 // The drawing layer alone, for comparison: what the view adds on top of it.
 void BM_ModelSectionPictureOnly(benchmark::State& state) {

@@ -320,7 +320,21 @@ void keepModel(Frame& f, const ProfileData& profile, std::size_t k) {
     f.keptValues[k] = st.params[static_cast<std::size_t>(f.m.Parameter)];
 }
 
-QImage smoothImageOf(const SmoothSection& s) { return toQImage(s.fill.image()).convertToFormat(QImage::Format_RGB32); }
+// The fill's pixels in the kept image's format, for `part` of it.
+void copySmoothPixels(const RgbImage& src, QImage& to, const QRect& part) {
+    for (int y = part.top(); y <= part.bottom(); ++y) {
+        const std::uint8_t* from = src.rgb.data() +
+                                   (static_cast<std::size_t>(y) * static_cast<std::size_t>(src.width) + static_cast<std::size_t>(part.left())) * 3;
+        QRgb* row = reinterpret_cast<QRgb*>(to.scanLine(y)) + part.left();
+        for (int x = 0; x < part.width(); ++x, from += 3) row[x] = qRgb(from[0], from[1], from[2]);
+    }
+}
+
+QImage smoothImageOf(const SmoothSection& s) {
+    QImage image(s.fill.image().width, s.fill.image().height, QImage::Format_RGB32);
+    copySmoothPixels(s.fill.image(), image, image.rect());
+    return image;
+}
 
 // The content of the plot from the models.
 void buildContent(Frame& f, const ProfileData& profile) {
@@ -371,11 +385,14 @@ void paintFrame(const Frame& f, QPainter& p, const ProfileData& profile, const M
         // Without antialiasing neighbouring bands meet without a seam.
         p.setRenderHint(QPainter::Antialiasing, false);
         p.setPen(Qt::NoPen);
+        QPolygonF poly;  // one buffer for thousands of small bands
         for (std::size_t t = 0; t < f.contour.bands.size(); ++t) {
             if (dirty && !overlaps(offset(f.contour.bounds[t], plot.topLeft()), *dirty)) continue;
             for (const FilledPolygon& b : f.contour.bands[t]) {
+                poly.clear();
+                for (const PointF& q : b.points) poly << QPointF(q.x, q.y) + plot.topLeft();
                 p.setBrush(brushOf(b.colour));
-                p.drawPolygon(toPolygon(b.points, plot.topLeft()));
+                p.drawPolygon(poly);
             }
         }
         p.restore();
@@ -535,13 +552,7 @@ bool ModelSectionCanvas::update(QImage& image, const QRectF& area, const Profile
                 const QRect part = QRect(QPoint(static_cast<int>(r.left), static_cast<int>(r.top)),
                                          QPoint(static_cast<int>(r.right) - 1, static_cast<int>(r.bottom) - 1))
                                        .intersected(f.smoothImage.rect());
-                const RgbImage& src = f.smooth.fill.image();
-                for (int y = part.top(); y <= part.bottom(); ++y) {
-                    const std::uint8_t* from = src.rgb.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(src.width) +
-                                                                 static_cast<std::size_t>(part.left())) * 3;
-                    QRgb* to = reinterpret_cast<QRgb*>(f.smoothImage.scanLine(y)) + part.left();
-                    for (int x = 0; x < part.width(); ++x, from += 3) to[x] = qRgb(from[0], from[1], from[2]);
-                }
+                copySmoothPixels(f.smooth.fill.image(), f.smoothImage, part);
             }
             addDirtyRect(dirty, offset(r, f.plot.topLeft()));
         }

@@ -13,14 +13,21 @@ struct ValuePoint {
     double x, y, z;
 };
 
+// A triangle cut by two levels has at most five corners: no allocation.
+struct ValuePolygon {
+    std::array<ValuePoint, 8> points;
+    std::size_t size = 0;
+    void push_back(const ValuePoint& v) { points[size++] = v; }
+};
+
 // The part of a convex polygon where the linear value lies in (lo, hi].
-std::vector<ValuePoint> clipBand(const std::vector<ValuePoint>& poly, double lo, double hi) {
-    auto clip = [](const std::vector<ValuePoint>& in, double level, bool keepAbove) {
-        std::vector<ValuePoint> out;
-        const std::size_t n = in.size();
+ValuePolygon clipBand(const ValuePolygon& poly, double lo, double hi) {
+    auto clip = [](const ValuePolygon& in, double level, bool keepAbove) {
+        ValuePolygon out;
+        const std::size_t n = in.size;
         for (std::size_t i = 0; i < n; ++i) {
-            const ValuePoint& a = in[i];
-            const ValuePoint& b = in[(i + 1) % n];
+            const ValuePoint& a = in.points[i];
+            const ValuePoint& b = in.points[(i + 1) % n];
             const bool inA = keepAbove ? a.z > level : a.z <= level;
             const bool inB = keepAbove ? b.z > level : b.z <= level;
             if (inA) out.push_back(a);
@@ -31,9 +38,9 @@ std::vector<ValuePoint> clipBand(const std::vector<ValuePoint>& poly, double lo,
         }
         return out;
     };
-    std::vector<ValuePoint> p = poly;
+    ValuePolygon p = poly;
     if (std::isfinite(lo)) p = clip(p, lo, true);
-    if (p.size() >= 3 && std::isfinite(hi)) p = clip(p, hi, false);
+    if (p.size >= 3 && std::isfinite(hi)) p = clip(p, hi, false);
     return p;
 }
 
@@ -77,21 +84,21 @@ std::vector<PointF> smoothIsoline(const std::vector<PointF>& p, bool closed) {
 void ContourEngine::bandsOf(const TriangleRec& t, std::vector<FilledPolygon>& out) const {
     const int n = static_cast<int>(Levels.size());
     if (n == 0 || static_cast<int>(FillColors.size()) < n + 1) return;
-    std::vector<ValuePoint> tri(3);
+    ValuePolygon tri;
     for (std::size_t k = 0; k < 3; ++k) {
         const dVertex3d& v = Vertices[static_cast<std::size_t>(t.Corners[k])];
         if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) return;
-        tri[k] = {v.x, v.y, v.z};
+        tri.push_back({v.x, v.y, v.z});
     }
-    auto emit = [&](const std::vector<ValuePoint>& poly, int colourIndex) {
-        if (poly.size() < 3) return;
+    auto emit = [&](const ValuePolygon& poly, int colourIndex) {
+        if (poly.size < 3) return;
         FilledPolygon f;
         f.colour = FillColors[static_cast<std::size_t>(colourIndex)];
-        f.points.reserve(poly.size());
-        for (const ValuePoint& v : poly) f.points.push_back(toPicture(v.x, v.y));
+        f.points.reserve(poly.size);
+        for (std::size_t i = 0; i < poly.size; ++i) f.points.push_back(toPicture(poly.points[i].x, poly.points[i].y));
         out.push_back(std::move(f));
     };
-    const double z0 = tri[0].z, z1 = tri[1].z, z2 = tri[2].z;
+    const double z0 = tri.points[0].z, z1 = tri.points[1].z, z2 = tri.points[2].z;
     const double zMin = std::min({z0, z1, z2}), zMax = std::max({z0, z1, z2});
     const auto L = [&](int k) { return Levels[static_cast<std::size_t>(k)]; };
     if (zMax < L(0)) return emit(tri, 0);
