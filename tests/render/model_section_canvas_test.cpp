@@ -7,6 +7,7 @@
 
 #include <QImage>
 
+#include "core/graphics/well_logs.hpp"
 #include "render/model_section_canvas.hpp"
 #include "render/section_pictures.hpp"
 
@@ -146,6 +147,39 @@ TEST(ModelSectionCanvas, SeveralEditedStationsAndAnUnchangedOneAreFound) {
         QImage whole(area.size().toSize(), QImage::Format_RGB32);
         ModelSectionCanvas().paint(whole, area, p, rq);
         EXPECT_EQ(differingPixels(kept, whole), 0);
+    }
+}
+
+TEST(ModelSectionCanvas, WellsOverAnEditedColumnArePaintedAgainOverIt) {
+    const QRectF area(0, 0, 800, 400);
+    for (const int kind : {0, 2}) {  // a curve, a strip
+        SCOPED_TRACE(kind);
+        ProfileData p = varyingProfile();
+        ModelSectionRequest rq;
+        rq.minDepth = 0.0;
+        rq.maxDepth = 60.0;
+        carotagedata w;
+        w.displayKind = kind;
+        w.position = p.stations[7].x + 2.0;
+        w.halfWidth = 3.0;
+        w.samples = {{4.0, 10.0}, {12.0, 80.0}, {25.0, 30.0}, {40.0, 55.0}};
+        w.colorCodes = {0xFF, 0xFF00, 0xFF0000, 0xFF00FF};
+        w.styleCodes = {0, 2, 4, 6};
+        w.caption = "W1";
+        w.curveColor = 0xFF;
+        rq.wells = {w};
+        ModelSectionCanvas canvas;
+        QImage kept(area.size().toSize(), QImage::Format_RGB32);
+        canvas.paint(kept, area, p, rq);
+        p.stations[7].params[0][2] = 111.0;
+        p.stations[7].depth[3] += 2.0;
+        ASSERT_TRUE(canvas.update(kept, area, p, rq));
+        QImage whole(area.size().toSize(), QImage::Format_RGB32);
+        ModelSectionCanvas().paint(whole, area, p, rq);
+        EXPECT_EQ(differingPixels(kept, whole), 0);
+        // A new model top moves the well's column top: the whole picture.
+        p.stations[7].depth[0] -= 0.5;
+        EXPECT_FALSE(canvas.update(kept, area, p, rq));
     }
 }
 
