@@ -9,6 +9,7 @@
 #include "cli/commands.hpp"
 #include "core/data/field_data.hpp"
 #include "core/forward/station_forward.hpp"
+#include "core/inversion/depth_of_investigation.hpp"
 #include "core/session/open_profile.hpp"
 #include "core/util/text.hpp"
 #include "settings/settings_file.hpp"
@@ -42,6 +43,11 @@ int runInfo(const InfoOptions& o) {
     }
     const int style = p.componentStyle();
     const auto& labels = p.labels().fileLabels;
+    const std::vector<DepthOfInvestigation> doi = profileDepthsOfInvestigation(p);
+    auto doiNumber = [&](std::size_t i, bool conservative) -> nlohmann::json {
+        if (!doi[i].ok) return nullptr;
+        return conservative ? doi[i].conservative : doi[i].standard;
+    };
 
     if (o.json) {
         nlohmann::json j;
@@ -55,12 +61,16 @@ int runInfo(const InfoOptions& o) {
         j["frequencies"] = freq;
         j["periods"] = p.periods;
         nlohmann::json stations = nlohmann::json::array();
-        for (const StationData& s : p.stations)
+        for (std::size_t i = 0; i < p.stations.size(); ++i) {
+            const StationData& s = p.stations[i];
             stations.push_back({{"name", s.name},
                                 {"x", s.x},
                                 {"elevation", parseNumber(elevationText(p, s))},
                                 {"layers", s.layerCount()},
-                                {"modelError", s.layerCount() > 0 ? jsonNumber(s.misfit) : nullptr}});
+                                {"modelError", s.layerCount() > 0 ? jsonNumber(s.misfit) : nullptr},
+                                {"doiStandard", doiNumber(i, false)},
+                                {"doiConservative", doiNumber(i, true)}});
+        }
         j["stations"] = stations;
         std::cout << j.dump(2) << '\n';
         return 0;
@@ -76,11 +86,13 @@ int runInfo(const InfoOptions& o) {
     for (double t : p.periods) std::cout << ' ' << exactNumberText(0, frequencyOfPeriod(t));
     std::cout << '\n';
     std::cout << "Stations: " << p.stations.size() << '\n';
-    std::printf("%-16s %12s %10s %7s %16s\n", "name", "position", "elevation", "layers", "Model error, %");
-    for (const StationData& s : p.stations) {
+    std::printf("%-16s %12s %10s %7s %16s %24s\n", "name", "position", "elevation", "layers", "Model error, %",
+                "DOI (conservative), m");
+    for (std::size_t i = 0; i < p.stations.size(); ++i) {
+        const StationData& s = p.stations[i];
         const std::string err = s.layerCount() > 0 ? modelErrorText(s.misfit) : "*";
-        std::printf("%-16s %12s %10s %7d %16s\n", s.name.c_str(), exactNumberText(0, s.x).c_str(),
-                    elevationText(p, s).c_str(), s.layerCount(), err.c_str());
+        std::printf("%-16s %12s %10s %7d %16s %24s\n", s.name.c_str(), exactNumberText(0, s.x).c_str(),
+                    elevationText(p, s).c_str(), s.layerCount(), err.c_str(), doiText(doi[i]).c_str());
     }
     return 0;
 }

@@ -4,6 +4,7 @@
 // each from its own model run in parallel; start styles that carry a model
 // along the profile, the 1.5D window and a stop at the alarm level run the
 // profile inversion station after station.
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include "core/data/field_data.hpp"
 #include "core/data/model_file.hpp"
 #include "core/forward/station_forward.hpp"
+#include "core/inversion/depth_of_investigation.hpp"
 #include "core/inversion/invert_stations.hpp"
 #include "core/session/open_profile.hpp"
 #include "core/session/profile_inversion.hpp"
@@ -37,6 +39,8 @@ struct InvertOptions {
     std::string station;  // name or number from 1; empty: every station
     int iterations = 0;
     std::string style;
+    int occamLayers = 0;        // 0: the settings' value
+    double targetError = -1.0;  // < 0: the settings' value; 0 automatic
     int jobs = 0;
     std::string profileStyle;  // empty: the settings' "Profile style"
     std::string first;         // name or number from 1; empty: from the first station
@@ -67,9 +71,10 @@ private:
     void (*previous_)(int);
 };
 
-void printTable(const ProfileData& p, const std::vector<int>& stations, const std::vector<StationRun>& out) {
-    std::printf("%-16s %7s %10s %22s %21s  %s\n", "station", "layers", "iterations", "Model error before, %",
-                "Model error after, %", "note");
+void printTable(ProfileData& p, const std::vector<int>& stations, const std::vector<StationRun>& out) {
+    const std::vector<DepthOfInvestigation> doi = profileDepthsOfInvestigation(p);
+    std::printf("%-16s %7s %10s %22s %21s %24s  %s\n", "station", "layers", "iterations", "Model error before, %",
+                "Model error after, %", "DOI (conservative), m", "note");
     for (std::size_t i = 0; i < stations.size(); ++i) {
         const StationData& s = p.stations[static_cast<std::size_t>(stations[i])];
         const StationRun& r = out[i];
@@ -81,9 +86,17 @@ void printTable(const ProfileData& p, const std::vector<int>& stations, const st
         if (r.result.neighboursLeftOut > 0)
             note += (note.empty() ? "" : "; ") + std::to_string(r.result.neighboursLeftOut) +
                     " neighbours left out (other layer count)";
+        // The smooth style says what it aimed at and how smooth it ended.
+        if (std::isfinite(r.result.targetError)) {
+            char mu[32];
+            std::snprintf(mu, sizeof mu, "%.3g", r.result.finalMu);
+            note += (note.empty() ? "" : "; ") + std::string("target ") + modelErrorText(r.result.targetError) +
+                    " %, reached " + modelErrorText(s.misfit) + " %, mu " + mu;
+        }
         if (!note.empty()) note = "  " + note;
-        std::printf("%-16s %7d %10s %22s %21s%s\n", s.name.c_str(), s.layerCount(), iterations.c_str(),
-                    modelErrorText(r.modelErrorBefore).c_str(), modelErrorText(s.misfit).c_str(), note.c_str());
+        std::printf("%-16s %7d %10s %22s %21s %24s%s\n", s.name.c_str(), s.layerCount(), iterations.c_str(),
+                    modelErrorText(r.modelErrorBefore).c_str(), modelErrorText(s.misfit).c_str(),
+                    doiText(doi[static_cast<std::size_t>(stations[i])]).c_str(), note.c_str());
     }
 }
 
@@ -181,6 +194,9 @@ int runInvert(const InvertOptions& o) {
     if (o.style == "standart" || o.style == "standard") inversion.style = InversionStyle::Standart;
     if (o.style == "smooth") inversion.style = InversionStyle::Smooth;
     if (o.style == "focused") inversion.style = InversionStyle::Focused;
+    if (o.style == "occam") inversion.style = InversionStyle::Occam;
+    if (o.occamLayers > 0) inversion.occamLayers = o.occamLayers;
+    if (o.targetError >= 0.0) inversion.targetError = o.targetError;
 
     const int jobs = o.jobs > 0 ? o.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     ProfileData p;
@@ -259,7 +275,14 @@ void addInvertCommand(CLI::App& app) {
     cmd->add_option("--iterations", o->iterations, "Iterations (default: the settings' \"Iterations\")")
         ->check(wholeNumberBetween(1, 300));
     cmd->add_option("--style", o->style, "Inversion style (standard is also spelt standart, as in the program)")
-        ->check(CLI::IsMember({"standard", "standart", "smooth", "focused"}));
+        ->check(CLI::IsMember({"standard", "standart", "smooth", "focused", "occam"}));
+    cmd->add_option("--occam-layers", o->occamLayers,
+                    "occam: layers of the smooth model (default: the settings' value, 25)")
+        ->check(wholeNumberBetween(5, 60));
+    cmd->add_option("--target-error", o->targetError,
+                    "occam: target model error in percent; 0 = automatic, 1.1 times that of a few-layer run "
+                    "(default: the settings' \"Target error, %\")")
+        ->check(numberBetween(0.0, 100.0));
     addJobsOption(cmd, o->jobs, "Stations inverted at the same time (default: all cores)");
     cmd->add_option("--profile-style", o->profileStyle,
                     "Start model of each station: its own (current), the first station's (start) or the one "

@@ -60,3 +60,20 @@ TEST(CliInfo, ErrorsGoToStderrWithNonZeroExit) {
     }
     EXPECT_NE(runCli("info /nonexistent.tvd").out.find("Error in data file"), std::string::npos);
 }
+
+TEST(CliInfo, EveryStationOfTheExamplesHasAFiniteDepthOfInvestigation) {
+    for (const char* file : {"profile_reim.tvx", "profile_modphase.tvx"}) {
+        const CliRun r = runCli("info --json " + example(file), false);
+        ASSERT_EQ(r.status, 0) << r.out;
+        const auto j = nlohmann::json::parse(r.out);
+        ASSERT_FALSE(j["stations"].empty());
+        for (const auto& s : j["stations"]) {
+            ASSERT_TRUE(s["doiStandard"].is_number()) << file << ' ' << s["name"];
+            const double standard = s["doiStandard"].get<double>();
+            const double conservative = s["doiConservative"].get<double>();
+            EXPECT_GT(conservative, 0.0) << file << ' ' << s["name"];
+            EXPECT_LE(conservative, standard) << file << ' ' << s["name"];
+            EXPECT_LT(standard, 1000.0) << file << ' ' << s["name"];
+        }
+    }
+}
