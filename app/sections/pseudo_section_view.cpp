@@ -12,9 +12,11 @@
 #include <QSettings>
 #include <QToolTip>
 
+#include "app/plots/plot_options_kept.hpp"
 #include "app/sections/section_view_common.hpp"
 #include "core/graphics/pseudo_section.hpp"
 #include "core/util/text.hpp"
+#include "render/paint_helpers.hpp"
 #include "render/picture_file.hpp"
 #include "settings/settings_file.hpp"
 
@@ -44,7 +46,8 @@ TPseudoSection::TPseudoSection(Session& session, int kind, int layout, QWidget* 
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
-    LoadOptions();
+    // "Default" rebuilds the layout with the built-in options.
+    if (!restoringDefaults()) LoadOptions();
     buildMenu();
 }
 
@@ -169,23 +172,23 @@ bool TPseudoSection::setLogScale(bool on) {
     for (int i = 1; i < layout_.engine.PointCount; ++i)
         dataMin = std::min(dataMin, layout_.engine.Vertices[static_cast<std::size_t>(i)].z);
     const bool accepted = chooseLogScale(request_.scale, on, layout_.filled && layout_.scaleMin > 0 && dataMin > 0);
-    update();
+    invalidate();
     return accepted;
 }
 
 void TPseudoSection::setSmoothImage(bool on) {
     request_.smooth = on;
-    update();
+    invalidate();
 }
 
 void TPseudoSection::setDataPoints(bool on) {
     request_.dataPoints = on;
-    update();
+    invalidate();
 }
 
 void TPseudoSection::setColourBarVisible(bool on) {
     request_.colourBar = on;
-    update();
+    invalidate();
 }
 
 void TPseudoSection::setKind(int kind) {
@@ -195,7 +198,7 @@ void TPseudoSection::setKind(int kind) {
     // Another kind forgets the scale chosen for the last one.
     request_.scale = {};
     LoadOptions();
-    update();
+    invalidate();
 }
 
 void TPseudoSection::setAbscissa(int choice, int index) {
@@ -204,7 +207,7 @@ void TPseudoSection::setAbscissa(int choice, int index) {
     request_.scale.range.reset();
     abscissaChoice_ = choice;
     abscissaIndex_ = index;
-    update();
+    invalidate();
 }
 
 void TPseudoSection::askAbscissaIndex(int abscissa) {
@@ -233,7 +236,7 @@ void TPseudoSection::askAbscissaIndex(int abscissa) {
 
 void TPseudoSection::setMargins(const std::array<int, 4>& m) {
     margins_ = m;
-    update();
+    invalidate();
 }
 
 std::unique_ptr<TSetupObjectsForm> TPseudoSection::makeSetup() {
@@ -249,7 +252,7 @@ std::unique_ptr<TSetupObjectsForm> TPseudoSection::makeSetup() {
         axisFont_ = n.axisFont;
         request_.isolines = n.isolines;
         request_.ipal = n.ipal;
-        update();
+        invalidate();
     }, this);
 }
 
@@ -305,13 +308,43 @@ void TPseudoSection::noteScale() {
     emit scaleChanged();
 }
 
+void TPseudoSection::invalidate() {
+    pictureValid_ = false;
+    update();
+}
+
 void TPseudoSection::paintEvent(QPaintEvent*) {
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (!pictureValid_ || picture_.size() != pixels) {
+        picture_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        picture_.setDevicePixelRatio(ratio);
+        picture_.fill(Qt::white);
+        QPainter ip(&picture_);
+        ip.setRenderHint(QPainter::Antialiasing);
+        // Stepping along the profile moves only the current station's
+        // marker, drawn over the kept picture.
+        request_.currentStation = -1;
+        render::paintPseudoSection(ip, marginArea(QRectF(rect()), margins_), session_.profile(), request_, &layout_);
+        pictureValid_ = true;
+        updateMenuMarks();  // a refused log scale shows unticked at once
+        noteScale();
+    }
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.fillRect(rect(), Qt::white);
-    paintSection(p, QRectF(rect()));
-    updateMenuMarks();  // a refused log scale shows unticked at once
-    noteScale();
+    p.drawImage(QPointF(0, 0), picture_);
+    const int current = session_.currentStation();
+    if (!layout_.filled || !session_.hasStation(current)) return;
+    for (std::size_t i = 0; i < layout_.markStations.size(); ++i) {
+        if (layout_.markStations[i] != current) continue;
+        const QRectF& plot = layout_.plot;
+        const double x = plot.left() + layout_.markPixels[i];
+        p.setPen(QPen(QColor(255, 0, 0, 110), 1.0, Qt::DashLine));
+        p.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
+        render::paintStationMarks(p, plot,
+                                  {{layout_.markPixels[i], session_.profile().stations[static_cast<std::size_t>(current)].name, true}},
+                                  Qt::black);
+        break;
+    }
 }
 
 int TPseudoSection::stationAt(QPointF at) const {

@@ -5,6 +5,7 @@
 
 #include <QFont>
 #include <QPointer>
+#include <QImage>
 #include <QWidget>
 
 #include <array>
@@ -71,9 +72,10 @@ public:
     // Off for views that only make a picture: they leave the settings file alone.
     void setSavesOptions(bool on) { savesOptions_ = on; }
 
-    void stationModelChanged(const StationRefresh&) override { update(); }
+    void stationModelChanged(const StationRefresh&) override { invalidate(); }
+    // Only the marker moves: the kept picture stays.
     void currentStationChanged(int, int) override { update(); }
-    void profileReplaced() override { update(); }
+    void profileReplaced() override { invalidate(); }
 
 signals:
     void cursorTextChanged(const QString& text);
@@ -102,6 +104,8 @@ private:
     void askAbscissaIndex(int abscissa);
     QString tipAt(QPointF at) const;
     void noteScale();
+    // The picture is drawn again at the next paint.
+    void invalidate();
 
     Session& session_;
     int layoutNumber_;
@@ -116,6 +120,9 @@ private:
     int abscissaChoice_ = 0;
     int abscissaIndex_ = 0;
     QString drawnScale_;  // what scaleChanged last reported
+    // The section without the current station, kept between station steps.
+    QImage picture_;
+    bool pictureValid_ = false;
     QMenu* menu_ = nullptr;
     QString cursorText_;
     int mouseRegion_ = 0;

@@ -6,15 +6,16 @@
 
 #include <algorithm>
 
+#include "app/dialogs/chart_setup.hpp"
+#include "app/dialogs/multi_curve_setup.hpp"
+#include "app/dialogs/profile_plot_setup.hpp"
 #include "app/editing/table_form.hpp"
 #include "app/plots/chart_options.hpp"
 #include "app/plots/model_chart.hpp"
 #include "app/plots/model_chart_row.hpp"
-#ifdef TELVOR_NEW_PLOTS
 #include "app/plots/multi_curve_plot.hpp"
 #include "app/plots/multi_curve_row.hpp"
 #include "app/plots/profile_chart.hpp"
-#endif
 #include "app/sections/model_section_view.hpp"
 #include "app/sections/pseudo_section_view.hpp"
 #include "app/shell/three_window.hpp"
@@ -83,7 +84,6 @@ struct LayoutWindows::PaneMaker {
             };
             break;
         }
-#ifdef TELVOR_NEW_PLOTS
         case PlotMultiCurve: {
             if (!owner.multiOptions_) owner.multiOptions_ = std::make_shared<MultiCurveOptions>();
             auto* mc = new TMultiCurvePlot(session, owner.multiOptions_, index, layout, parent);
@@ -94,12 +94,14 @@ struct LayoutWindows::PaneMaker {
             owner.multi_.push_back(mc);
             pane.widget = mc;
             pane.setupCaption = setupCaption({}, type);
-            pane.setup = [mc] {
-                if (mc->OnSetup) mc->OnSetup(*mc);
+            pane.setup = [this, mc] {
+                MultiCurveSetupDialog(owner.multiOptions_, [this] {
+                    for (TMultiCurvePlot* p : owner.multi_) p->applyOptions();
+                }, mc).exec();
             };
+            mc->OnSetup = [setup = pane.setup](TMultiCurvePlot&) { setup(); };
             break;
         }
-#endif
         case PlotModelChart: {
             if (!owner.chartOptions_) {
                 owner.chartOptions_ = std::make_shared<ChartOptions>();
@@ -109,9 +111,15 @@ struct LayoutWindows::PaneMaker {
             QObject::connect(c, &TModelChart::cursorTextChanged, c, cursor);
             owner.charts_.push_back(c);
             pane.widget = c;
+            pane.setupCaption = setupCaption({}, type);
+            pane.setup = [this, c] {
+                ChartSetupDialog(owner.chartOptions_, [this] {
+                    for (TModelChart* t : owner.charts_) t->reconfigure();
+                }, c).exec();
+            };
+            c->OnSetup = [setup = pane.setup](TModelChart&) { setup(); };
             break;
         }
-#ifdef TELVOR_NEW_PLOTS
         case PlotProfile: {
             auto* pc = new TProfileChart(session, layout, parent);
             pc->setSavesOptions(keepsOptions);
@@ -122,10 +130,10 @@ struct LayoutWindows::PaneMaker {
             pane.setupCaption = setupCaption(kindName(session, pc->kind()), type);
             pane.setup = [pc] {
                 if (pc->OnSetup) pc->OnSetup(*pc);
+                else ProfilePlotSetup(*pc, pc);
             };
             break;
         }
-#endif
         default:
             break;
         }
@@ -143,13 +151,8 @@ TModelSection* LayoutWindows::modelSection(int index) const {
 }
 ModelChartRow* LayoutWindows::chartRow() const { return chartRow_; }
 TTableForm* LayoutWindows::table() const { return table_; }
-#ifdef TELVOR_NEW_PLOTS
 TProfileChart* LayoutWindows::profileChart() const { return profile_; }
 MultiCurveRow* LayoutWindows::multiCurveRow() const { return multiRow_; }
-#else
-TProfileChart* LayoutWindows::profileChart() const { return nullptr; }
-MultiCurveRow* LayoutWindows::multiCurveRow() const { return nullptr; }
-#endif
 
 TThreeWindow* LayoutWindows::plotWindow(int index) const {
     if (index < 0 || index >= static_cast<int>(windows_.size())) return nullptr;
@@ -159,9 +162,7 @@ TThreeWindow* LayoutWindows::plotWindow(int index) const {
 void LayoutWindows::clear() {
     // Rows before their charts: they still talk to them while they go.
     delete chartRow_.data();
-#ifdef TELVOR_NEW_PLOTS
     delete multiRow_.data();
-#endif
     for (auto it = windows_.rbegin(); it != windows_.rend(); ++it) delete *it;
     windows_.clear();
     classes_.clear();
@@ -180,6 +181,9 @@ TThreeWindow* LayoutWindows::addPlotWindow(const LayoutWindow& spec, int orienta
         return maker.make(type, index, o, parent);
     });
     w->SetupPlots(orientation, layout_, spec.visible, spec.types);
+    w->fillOptionsMenu();
+    for (int i = 0; i < w->plotCount(); ++i)
+        if (auto* mc = qobject_cast<TMultiCurvePlot*>(w->plot(i))) mc->setOptionsMenu(w->optionsMenu());
     QMdiSubWindow* sub = area_->addSubWindow(w);
     // "&" in a caption reads "and" here, not an accelerator.
     sub->setWindowTitle(spec.caption);
@@ -210,9 +214,7 @@ void LayoutWindows::build(int layout, const Settings& settings, bool keepsOption
         if (spec.windowClass != 0) {
             w->onPlotNumberChanged = [this](int t, int number) {
                 if (t == PlotModelChart && chartRow_) chartRow_->setVisibleCount(number);
-#ifdef TELVOR_NEW_PLOTS
                 if (t == PlotMultiCurve && multiRow_) multiRow_->setVisibleCount(number);
-#endif
                 syncPlotCounts();
             };
         }
@@ -225,28 +227,23 @@ void LayoutWindows::build(int layout, const Settings& settings, bool keepsOption
             });
         }
     }
-#ifdef TELVOR_NEW_PLOTS
     if (!multi_.empty()) multiRow_ = new MultiCurveRow(session_, multi_);
-#endif
     for (std::size_t i = 0; i < windows_.size(); ++i) {
         TThreeWindow* w = plotWindow(static_cast<int>(i));
         if (!w) continue;
         if (chartRow_ && w->plotNumber(PlotModelChart) > 0) chartRow_->setVisibleCount(w->plotNumber(PlotModelChart));
-#ifdef TELVOR_NEW_PLOTS
         if (multiRow_ && w->plotNumber(PlotMultiCurve) > 0) multiRow_->setVisibleCount(w->plotNumber(PlotMultiCurve));
-#endif
     }
+    // The model sections can take the pseudo-section's scale and margins.
+    for (const QPointer<TModelSection>& ms : sections_)
+        if (ms && pseudo_) ms->setPseudoSection(pseudo_);
     syncPlotCounts();
     for (QMdiSubWindow* sub : windows_) sub->show();
     tableWindow_->show();
 }
 
 void LayoutWindows::syncPlotCounts() {
-#ifdef TELVOR_NEW_PLOTS
     session_.setPlotCounts(chartRow_ ? chartRow_->visibleCount() : 0, multiRow_ ? multiRow_->visibleCount() : 0);
-#else
-    session_.setPlotCounts(chartRow_ ? chartRow_->visibleCount() : 0, 0);
-#endif
 }
 
 void LayoutWindows::tile(int mode) {

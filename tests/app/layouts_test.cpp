@@ -10,6 +10,7 @@
 #include "app/plots/model_chart.hpp"
 #include "app/plots/model_chart_row.hpp"
 #include "app/sections/model_section_view.hpp"
+#include "app/sections/pseudo_section_view.hpp"
 #include "app/shell/layout_windows.hpp"
 #include "app/shell/three_window.hpp"
 #include "app/shell/window_layouts.hpp"
@@ -256,6 +257,29 @@ TEST_F(LayoutTest, ArrangementComesBackAfterARestartUnlessTheWindowCountDiffers)
     const QRect tiledFirst = w->layoutWindows().windows().front()->geometry();
     w->tileWindows();
     EXPECT_EQ(w->layoutWindows().windows().front()->geometry(), tiledFirst);
+}
+
+// "Default": the sections start with their built-in options, the stored
+// ones and the layout's arrangement stay, the recent files are gone.
+TEST_F(LayoutTest, DefaultRebuildsWithBuiltInSectionOptions) {
+    {
+        QSettings ini(qs(dir.file("telvor1d.in")), QSettings::IniFormat);
+        ini.setValue("PS00/Numlevels", 7);
+    }
+    auto w = opened(example("profile_reim.tvd"));
+    ASSERT_EQ(w->settings().programStyle, app::LayoutProfi);
+    ASSERT_EQ(w->layoutWindows().pseudoSection()->request().levels, 7);
+    w->layoutWindows().windows().front()->setGeometry(10, 20, 500, 300);
+    w->storeArrangement();
+    ASSERT_FALSE(app::RecentFiles().files().isEmpty());
+
+    w->action(app::TMainForm::Command::LayoutDefault)->trigger();
+    EXPECT_EQ(w->settings().programStyle, app::LayoutProfi);
+    EXPECT_EQ(w->layoutWindows().pseudoSection()->request().levels, 10);
+    EXPECT_EQ(w->layoutWindows().windows().front()->geometry(), QRect(10, 20, 500, 300));
+    EXPECT_TRUE(app::RecentFiles().files().isEmpty());
+    QSettings ini(qs(dir.file("telvor1d.in")), QSettings::IniFormat);
+    EXPECT_EQ(ini.value("PS00/Numlevels").toInt(), 7);
 }
 
 TEST_F(LayoutTest, StationSelectionScrollsTheChartRow) {
