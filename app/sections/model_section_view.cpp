@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QSettings>
 
+#include "app/plots/plot_options_kept.hpp"
 #include "app/sections/section_view_common.hpp"
 #include "app/shell/section_export.hpp"
 #include "core/graphics/level_scale.hpp"
@@ -40,7 +41,8 @@ TModelSection::TModelSection(Session& session, int parameter, int layout, QWidge
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
-    LoadOptions();
+    // "Default" rebuilds the layout with the built-in options.
+    if (!restoringDefaults()) LoadOptions();
     buildMenu();
 }
 
