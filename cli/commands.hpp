@@ -20,5 +20,6 @@ void addSummarizeCommand(CLI::App& app);
 void addRenderCommand(CLI::App& app);
 void addInvertCommand(CLI::App& app);
 void addAnalyseCommand(CLI::App& app);
+void addExportCommand(CLI::App& app);
 
 }  // namespace telvor::cli

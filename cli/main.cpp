@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
     telvor::cli::addRenderCommand(app);
     telvor::cli::addInvertCommand(app);
     telvor::cli::addAnalyseCommand(app);
+    telvor::cli::addExportCommand(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
