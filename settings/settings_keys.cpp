@@ -13,6 +13,7 @@ constexpr ValueRange LayoutIndex{0, 3};
 constexpr ValueRange TileMode{0, 1};
 constexpr ValueRange DivideType{0, 1};
 constexpr ValueRange StyleIndex{0, 2};
+constexpr ValueRange InversionStyleIndex{0, 3};
 // 0 (off) or the control's range; values between 0 and 1 are refused after reading.
 constexpr ValueRange DepthResolutionRange{0, r::DepthSmoothing.high};
 
@@ -65,13 +66,16 @@ constexpr std::array keys{
     SettingKey{"LegendFontsize", TELVOR_FIELD(legendFontSize), r::FontSize},
     SettingKey{"eps_Alarm", TELVOR_FIELD(alarmError), r::AlarmError},
     SettingKey{"profinversionstyle", TELVOR_FIELD(profileInversionStyle), StyleIndex},
+    SettingKey{"EscapeLocalMinima", TELVOR_FIELD(escapeLocalMinima)},
     SettingKey{"depthresolution", TELVOR_FIELD(depthResolution), DepthResolutionRange},
     SettingKey{"redlevel", TELVOR_FIELD(reductionLevel), r::ReductionError},
-    SettingKey{"inversionstyle", TELVOR_FIELD(inversionStyle), StyleIndex},
+    SettingKey{"inversionstyle", TELVOR_FIELD(inversionStyle), InversionStyleIndex},
     SettingKey{"es", TELVOR_FIELD(focusThreshold), r::Threshold},
     SettingKey{"L2eps", TELVOR_FIELD(l2Eps)},
     SettingKey{"RobustWeights", TELVOR_FIELD(robustWeights)},
     SettingKey{"UpdateAddress", TELVOR_FIELD(updateAddress)},
+    SettingKey{"occamlayers", TELVOR_FIELD(occamLayers), r::OccamLayers},
+    SettingKey{"targeterror", TELVOR_FIELD(targetError), r::TargetError},
 };
 
 #undef TELVOR_FIELD

@@ -45,6 +45,8 @@ inline constexpr ValueRange ReductionError{0.00001, 10};
 inline constexpr ValueRange Threshold{0.001, 1};
 inline constexpr ValueRange WindowSize15d{0, 20};
 inline constexpr ValueRange LayersNumber15d{1, 5};
+inline constexpr ValueRange OccamLayers{5, 60};
+inline constexpr ValueRange TargetError{0, 100};  // 0: automatic
 inline constexpr ValueRange AnyNumber{};
 }  // namespace setting_ranges
 
@@ -101,8 +103,9 @@ struct Settings {
 
     // --- Inversion -----------------------------------------------------------
     int inversionMode = 0;
-    int inversionStyle = 0;         // 0 standard, 1 smooth, 2 focused
+    int inversionStyle = 0;         // 0 standard, 1 smooth, 2 focused, 3 Occam
     int profileInversionStyle = 0;  // 0 current, 1 start, 2 previous station model
+    bool escapeLocalMinima = true;  // profile runs re-invert stranded stations
     double smoothingFactor = 0.01;
     double minRelativeError = 0.1;  // kept with the stop conditions, not consulted
     int maxIterations = 50;
@@ -111,6 +114,8 @@ struct Settings {
     double focusThreshold = 0.01;
     bool l2Eps = false;
     bool robustWeights = true;
+    int occamLayers = 25;      // layers of the smooth ("Occam") model
+    double targetError = 0.0;  // its target model error, percent; 0 automatic
 
     // Kept only while the program runs; never written to the file.
     struct RunTime {

@@ -10,7 +10,7 @@
 
 namespace telvor {
 
-enum class InversionStyle { Standart = 0, Smooth = 1, Focused = 2 };
+enum class InversionStyle { Standart = 0, Smooth = 1, Focused = 2, Occam = 3 };
 enum class ProfileStyle { CurrentStationModel = 0, StartStationModel = 1, PreviousStationModel = 2 };
 
 // Quantities of the parameter list: the two layer parameters, thickness, and
@@ -36,6 +36,13 @@ struct InversionSettings {
     std::array<ValueRange, 3> absoluteLimits{ResistivityLimits, PermittivityLimits, ThicknessLimits};
     // The 1.5D window; with `enable` off the station is inverted alone.
     Inversion15dOptions lateral;
+    // A profile run inverts a station stranded far above its neighbours'
+    // errors again from their models (see local_minimum_escape.hpp).
+    bool escapeLocalMinima = true;
+    // "Occam": layers of the smooth model, and its target model error in
+    // percent (0: automatic).
+    int occamLayers = 25;
+    double targetError = 0.0;
 };
 
 // The inversion part of the program's settings; out-of-range values are

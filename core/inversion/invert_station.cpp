@@ -8,6 +8,7 @@
 #include "core/inversion/damping_search.hpp"
 #include "core/inversion/inversion_system.hpp"
 #include "core/inversion/lateral_window.hpp"
+#include "core/inversion/occam_inversion.hpp"
 #include "core/util/solve_svd.hpp"
 
 namespace telvor {
@@ -377,6 +378,7 @@ private:
 InversionResult InvertStation(const ForwardModel& fm, StationData& station, const InversionSettings& settings,
                               const InversionCallbacks& callbacks, const std::array<bool, DataKindCount>& fitted) {
     // Without the profile there are no neighbours: the station alone.
+    if (settings.style == InversionStyle::Occam) return InvertStationOccam(fm, station, settings, callbacks, fitted);
     InversionSettings alone = settings;
     alone.lateral.enable = false;
     Engine engine(fm, station, 0, {}, alone, callbacks, fitted);
@@ -388,6 +390,16 @@ InversionResult InvertStation(ProfileData& profile, int stationIndex, const Inve
     const int count = static_cast<int>(profile.stations.size());
     if (stationIndex < 0 || stationIndex >= count) return {};
     const ForwardModel& fm = ensureForwardModel(profile);
+    if (settings.style == InversionStyle::Occam) {
+        // The smooth model is tied to the same layers of the neighbours' models.
+        std::vector<OccamNeighbour> lateral;
+        for (int s : lateralWindow(stationIndex, count, settings.lateral))
+            if (s != stationIndex)
+                lateral.push_back({&profile.stations[static_cast<std::size_t>(s)],
+                                   1.0 / lateralFactor(s, stationIndex, settings.lateral.weighPower)});
+        return InvertStationOccam(fm, profile.stations[static_cast<std::size_t>(stationIndex)], settings, callbacks,
+                                  fitted, lateral);
+    }
     std::vector<std::pair<int, const StationData*>> neighbours;
     const StationData& own = profile.stations[static_cast<std::size_t>(stationIndex)];
     int leftOut = 0;

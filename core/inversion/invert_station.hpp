@@ -4,6 +4,7 @@
 // and the best model met written back at the end.
 
 #include <functional>
+#include <limits>
 
 #include "core/data/profile.hpp"
 #include "core/forward/forward_model.hpp"
@@ -57,6 +58,10 @@ struct InversionResult {
     double modelErrorBefore = 0.0;  // percent
     double modelErrorAfter = 0.0;
     arofdouble misfits;  // the misfit each iteration ended with
+    // "Occam": the target model error (percent) and the regularisation
+    // weight of the final model; NaN for the other styles.
+    double targetError = std::numeric_limits<double>::quiet_NaN();
+    double finalMu = std::numeric_limits<double>::quiet_NaN();
 };
 
 // Fits the station's model to its observed data kinds `fitted` (the single-

@@ -72,7 +72,7 @@ Settings changedSettings() {
     s.legendFontSize = 1;
     s.alarmError = 0.1;
     s.inversionMode = -2;
-    s.inversionStyle = 2;
+    s.inversionStyle = 3;
     s.profileInversionStyle = 2;
     s.smoothingFactor = 1.0 / 3.0;
     s.minRelativeError = 0.00001;
@@ -82,6 +82,8 @@ Settings changedSettings() {
     s.focusThreshold = 1.0;
     s.l2Eps = true;
     s.robustWeights = false;
+    s.occamLayers = 60;
+    s.targetError = 2.5;
     return s;
 }
 
@@ -161,6 +163,8 @@ TEST(SettingsFile, MissingFileGivesDefaultsAndSaveCreatesIt) {
         {"es", 0.01},
         {"L2eps", 0},
         {"RobustWeights", 1},
+        {"occamlayers", 25},
+        {"targeterror", 0},
     };
     QSettings ini(path, QSettings::IniFormat);
     ini.beginGroup("Telvor1dparam");
