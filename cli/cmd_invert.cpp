@@ -23,6 +23,7 @@
 #include "core/forward/station_forward.hpp"
 #include "core/inversion/depth_of_investigation.hpp"
 #include "core/inversion/invert_stations.hpp"
+#include "core/inversion/local_minimum_escape.hpp"
 #include "core/session/open_profile.hpp"
 #include "core/session/profile_inversion.hpp"
 #include "core/session/session.hpp"
@@ -52,6 +53,7 @@ struct InvertOptions {
     std::string alarm = "continue";
     double alarmError = 0.0;  // 0: the settings' "Alarm if error >"
     bool force = false;       // replace an unrelated field data file beside the output
+    bool noEscape = false;    // no second inversion of stranded stations, whatever the settings say
 };
 
 constexpr int ExitStoppedAtAlarm = 3;
@@ -114,7 +116,8 @@ EditSettings editSettingsOf(const Settings& s) {
 // The profile inversion from `stations.front()` to `stations.back()`, one
 // station after the other through a session, as the program runs it.
 std::vector<StationRun> runProfile(ProfileData& p, const std::vector<int>& stations, const InversionSettings& inversion,
-                                   const Settings& settings, const InvertOptions& o, bool& stoppedAtAlarm) {
+                                   const Settings& settings, const InvertOptions& o, bool& stoppedAtAlarm,
+                                   EscapeResult& escape) {
     std::vector<StationRun> runs(stations.size());
     for (std::size_t i = 0; i < stations.size(); ++i)
         runs[i].modelErrorBefore = p.stations[static_cast<std::size_t>(stations[i])].misfit;
@@ -141,6 +144,7 @@ std::vector<StationRun> runProfile(ProfileData& p, const std::vector<int>& stati
     const ProfileRunResult run = InvertProfile(session, stations.front(), stations.back(), inversion, alarmError, cb);
     if (!run.cancelled) bar.finish();
     stoppedAtAlarm = run.cancelled;
+    escape = run.escape;
     for (const ProfileStationRun& r : run.stations) {
         const std::size_t i = static_cast<std::size_t>(r.station - stations.front());
         runs[i].done = true;
@@ -197,6 +201,7 @@ int runInvert(const InvertOptions& o) {
     if (o.style == "occam") inversion.style = InversionStyle::Occam;
     if (o.occamLayers > 0) inversion.occamLayers = o.occamLayers;
     if (o.targetError >= 0.0) inversion.targetError = o.targetError;
+    if (o.noEscape) inversion.escapeLocalMinima = false;
 
     const int jobs = o.jobs > 0 ? o.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     ProfileData p;
@@ -225,19 +230,26 @@ int runInvert(const InvertOptions& o) {
                             o.alarm == "stop";
     std::vector<StationRun> runs;
     bool stoppedAtAlarm = false;
+    EscapeResult escape;
     {
         InterruptGuard guard;
         if (sequential) {
-            runs = runProfile(p, stations, inversion, settings, o, stoppedAtAlarm);
+            runs = runProfile(p, stations, inversion, settings, o, stoppedAtAlarm, escape);
         } else {
             StationProgress bar("Inverting", static_cast<int>(stations.size()));
             runs = invertStations(
                 p, stations, inversion, jobs, [] { return interrupted == 0; }, [&](int) { bar.stationDone(); });
             bar.finish();
+            if (inversion.escapeLocalMinima && !interrupted && stations.size() > 1)
+                escape = escapeLocalMinima(p, stations, inversion, jobs, [] { return interrupted == 0; });
         }
     }
 
     printTable(p, stations, runs);
+    for (const EscapeStation& e : escape.stations)
+        std::cout << "Station " << p.stations[static_cast<std::size_t>(e.station)].name << " left at "
+                  << modelErrorText(e.errorBefore) << " %, inverted again from " << e.starts << " starts: "
+                  << (e.rescued ? "rescued at " + modelErrorText(e.errorAfter) + " %" : "no better fit") << '\n';
 
     // The observations go beside the model file, so the input is never
     // rewritten (when that is the input itself, or the field data the
@@ -305,6 +317,9 @@ void addInvertCommand(CLI::App& app) {
     cmd->add_option("--alarm-error", o->alarmError,
                     "Alarm level in percent (default: the settings' \"Alarm if error >\")")
         ->check(numberBetween(0.1, 100.0));
+    cmd->add_flag("--no-escape", o->noEscape,
+                  "Do not invert a station left far above its neighbours' model errors again from their models "
+                  "and a half-space (on unless the settings' \"EscapeLocalMinima\" is 0)");
     cmd->add_flag("--force", o->force,
                   "Replace an existing field data file beside the model file that holds other data");
     cmd->callback([o]() {

@@ -101,6 +101,20 @@ ProfileRunResult InvertProfile(Session& session, int first, int last, const Inve
         }
     }
     if (unrecorded) session.PushUndo();
+    if (set.escapeLocalMinima && !run.stopped && !run.cancelled && !session.stopRequested()) {
+        std::vector<int> inverted;
+        for (const ProfileStationRun& r : run.stations)
+            if (r.result.inverted) inverted.push_back(r.station);
+        run.escape = escapeLocalMinima(session.profile(), inverted, set, 0,
+                                       [&] { return !session.stopRequested(); });
+        bool changed = false;
+        for (const EscapeStation& e : run.escape.stations)
+            if (e.rescued) {
+                session.RefreshStation(e.station, true, true, true, false);
+                changed = true;
+            }
+        if (changed) session.PushUndo();
+    }
     return run;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/inversion/invert_station.hpp"
+#include "core/inversion/local_minimum_escape.hpp"
 #include "core/session/session.hpp"
 
 namespace telvor {
@@ -45,6 +46,9 @@ struct ProfileRunResult {
     std::vector<ProfileStationRun> stations;  // in the order run
     bool stopped = false;    // the stop flag ended the run
     bool cancelled = false;  // Cancel at the model error question
+    // Stations left far above their neighbours' errors and inverted again
+    // (with `escapeLocalMinima`, after a run that went to its end).
+    EscapeResult escape;
 };
 
 // The profile run from `first` (made current if it is not) to `last`.
@@ -55,7 +59,8 @@ struct ProfileRunResult {
 // After a station other than the last whose model error exceeds `alarmError`
 // (percent) the run asks whether to continue. Stations without free values or
 // data are passed over silently. Each station's part of the run (paste,
-// inversion) is one undo step back to its model before the run.
+// inversion) is one undo step back to its model before the run; the escape
+// from local minima that follows is one more.
 ProfileRunResult InvertProfile(Session& session, int first, int last, const InversionSettings& settings,
                                double alarmError, const ProfileRunCallbacks& callbacks = {});
 

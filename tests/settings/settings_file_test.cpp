@@ -82,6 +82,7 @@ Settings changedSettings() {
     s.focusThreshold = 1.0;
     s.l2Eps = true;
     s.robustWeights = false;
+    s.escapeLocalMinima = false;
     s.occamLayers = 60;
     s.targetError = 2.5;
     return s;
@@ -165,6 +166,7 @@ TEST(SettingsFile, MissingFileGivesDefaultsAndSaveCreatesIt) {
         {"RobustWeights", 1},
         {"occamlayers", 25},
         {"targeterror", 0},
+        {"EscapeLocalMinima", 1},
     };
     QSettings ini(path, QSettings::IniFormat);
     ini.beginGroup("Telvor1dparam");

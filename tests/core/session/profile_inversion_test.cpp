@@ -99,7 +99,8 @@ TEST_F(ProfileRun, EachStyleStartsEveryStationFromItsModel) {
 TEST_F(ProfileRun, CurrentStationModelGivesWhatSeparateInversionsGive) {
     Session separate;
     separate.replaceProfile(walkProfile(4));
-    const InversionSettings set = fewIterations();
+    InversionSettings set = fewIterations();
+    set.escapeLocalMinima = false;  // a step after the run, which separate inversions do not take
     InvertProfile(session, 0, 3, set, 50.0);
     for (int s = 0; s < 4; ++s) {
         separate.SelectStation(s);
@@ -243,6 +244,32 @@ TEST_F(ProfileRun, SpaceKeyInvertsTheCurrentStationWithTheSettingsOfTheMoment) {
     EXPECT_TRUE(session.HandleKey(SessionKey::Space));
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(modelOf(st(1)), modelOf(expected.profile().stations[1]));
+}
+
+// A station the run leaves far above its neighbours is inverted again from
+// their models after the run, as one more undo step.
+TEST_F(ProfileRun, StrandedStationIsInvertedAgainAfterTheRunAndUndoneInOneStep) {
+    InversionSettings set = fewIterations();
+    set.escapeLocalMinima = false;
+    Session plain;
+    plain.replaceProfile(walkProfile(4));
+    InvertProfile(plain, 0, 3, set, 50.0);
+    const std::vector<int> stranded = strandedStations(plain.profile(), {0, 1, 2, 3});
+    if (stranded.empty()) GTEST_SKIP() << "no station of this profile strands";
+
+    set.escapeLocalMinima = true;
+    const ProfileRunResult run = InvertProfile(session, 0, 3, set, 50.0);
+    ASSERT_EQ(run.escape.stations.size(), stranded.size());
+    for (const EscapeStation& e : run.escape.stations) {
+        EXPECT_EQ(e.errorBefore, plain.profile().stations[e.station].misfit);
+        EXPECT_LE(st(e.station).misfit, e.errorBefore);
+        if (e.rescued) EXPECT_LT(st(e.station).misfit, e.errorBefore);
+    }
+    if (run.escape.rescuedCount() > 0) {
+        const int s = run.escape.stations.front().station;
+        session.Undo();
+        EXPECT_EQ(modelOf(st(s)), modelOf(plain.profile().stations[s]));
+    }
 }
 
 }  // namespace
