@@ -158,7 +158,10 @@ QWidget* ProgramSetupWindow::startModelTab() {
 QWidget* ProgramSetupWindow::inversionTab() {
     auto* page = new QWidget(this);
     style_ = new QComboBox(page);
-    style_->addItems({tr("Standart"), tr("Smooth"), tr("Focused")});
+    style_->addItems({tr("Standart"), tr("Smooth"), tr("Focused"), tr("Occam")});
+    occamLayers_ = spinBox(page, r::OccamLayers);
+    targetError_ = numberEdit(page);
+    targetError_->setToolTip(tr("0: 1.1 times the model error of a few-layer inversion"));
     smoothing_ = numberEdit(page);
     threshold_ = numberEdit(page);
     filter_ = new QComboBox(page);
@@ -182,6 +185,8 @@ QWidget* ProgramSetupWindow::inversionTab() {
     reg->addRow(tr("Smoothing factor"), smoothing_);
     reg->addRow(tr("Threshold"), threshold_);
     reg->addRow(tr("Filter"), filter_);
+    reg->addRow(tr("Occam layers"), occamLayers_);
+    reg->addRow(tr("Target error, %"), targetError_);
     reg->addRow(depthBox_, depth_);
     reg->addRow(robust_);
 
@@ -276,7 +281,9 @@ void ProgramSetupWindow::fill() {
         for (int c = ValueColumn; c <= MaximumColumn; ++c) grid_->item(row, c)->setFont(gridFont);
     }
 
-    style_->setCurrentIndex(std::clamp(s.inversionStyle, 0, 2));
+    style_->setCurrentIndex(std::clamp(s.inversionStyle, 0, 3));
+    occamLayers_->setValue(s.occamLayers);
+    targetError_->setText(number(1, s.targetError));
     smoothing_->setText(number(1, s.smoothingFactor));
     threshold_->setText(number(1, s.focusThreshold));
     filter_->setCurrentIndex(filterIndexOf(s.runTime.filterParameter));
@@ -317,6 +324,8 @@ void ProgramSetupWindow::store() {
     }
 
     s.inversionStyle = style_->currentIndex();
+    s.occamLayers = occamLayers_->value();
+    take(targetError_, r::TargetError, s.targetError);
     take(smoothing_, r::SmoothingFactor, s.smoothingFactor);
     take(threshold_, r::Threshold, s.focusThreshold);
     s.runTime.filterParameter = filterParameterOf(filter_->currentIndex());

@@ -92,6 +92,8 @@ private:
     QComboBox* style_ = nullptr;
     QLineEdit* smoothing_ = nullptr;
     QLineEdit* threshold_ = nullptr;
+    QSpinBox* occamLayers_ = nullptr;  // the smooth style's layers and target
+    QLineEdit* targetError_ = nullptr;
     QComboBox* filter_ = nullptr;
     QCheckBox* robust_ = nullptr;
     QSpinBox* iterations_ = nullptr;

@@ -21,7 +21,7 @@ constexpr double AutomaticTargetFactor = 1.1;
 constexpr int FirstSearchHalfWidth = 3;  // decades of mu either side of the start
 constexpr int LaterSearchHalfWidth = 2;
 constexpr int SteadySearchHalfWidth = 1;  // once the target is reached
-constexpr int TargetBisections = 2;
+constexpr int TargetBisections = 4;
 constexpr int ShorterSteps = 3;
 // Largest change of a transformed value in one step (ln units).
 constexpr double LargestStep = 2.0;
@@ -112,34 +112,64 @@ void buildOccamModel(const ForwardModel& fm, StationData& s, int layers, const V
     DepthsFromThicknesses(s);
 }
 
-double automaticTargetError(const ForwardModel& fm, const StationData& station, const InversionSettings& settings,
-                            const std::array<bool, DataKindCount>& fitted, int* forwardEvaluations) {
+namespace {
+
+struct FewLayerFit {
+    double error = std::nan("");  // model error, percent; NaN when nothing could be inverted
+    StationData model;
+};
+
+// A free few-layer ("Standart") inversion of a copy of the station from its
+// curve start model; from an evenly laid start as well when that fit is poor.
+FewLayerFit fewLayerFit(const ForwardModel& fm, const StationData& station, const InversionSettings& settings,
+                        const std::array<bool, DataKindCount>& fitted, int* forwardEvaluations) {
     InversionSettings free = settings;
     free.style = InversionStyle::Standart;
     free.profileStyle = ProfileStyle::CurrentStationModel;
     free.invert[KindThickness] = true;
     free.iterations = std::min(settings.iterations, TargetRunIterations);
     free.lateral.enable = false;
-    auto fewLayerError = [&](StartModelMethod method) {
-        StationData few = station;
+    auto run = [&](StartModelMethod method) {
+        FewLayerFit f;
+        f.model = station;
         StartModelSettings start;
         start.method = method;
         start.absoluteLimits = {settings.absoluteLimits[0], settings.absoluteLimits[1]};
         const arofdouble rho = apparentResistivities(station);
         if (method == StartModelMethod::IncrementalFactor && !rho.empty()) start.initialValue[0] = 2.0 * CentralValue(rho);
-        BuildStartModel(few, start);
-        const InversionResult r = InvertStation(fm, few, free, {}, fitted);
+        BuildStartModel(f.model, start);
+        const InversionResult r = InvertStation(fm, f.model, free, {}, fitted);
         if (forwardEvaluations) *forwardEvaluations += r.forwardEvaluations;
-        return r.inverted ? few.misfit : std::nan("");
+        if (r.inverted) f.error = f.model.misfit;
+        return f;
     };
-    double e = fewLayerError(StartModelMethod::CurveExtremums);
+    FewLayerFit best = run(StartModelMethod::CurveExtremums);
     // A few-layer fit this poor is more often a local minimum than the
     // noise: a second start, laid down evenly, decides.
-    if (!(e <= SecondStartAbove)) {
-        const double other = fewLayerError(StartModelMethod::IncrementalFactor);
-        if (!(e <= other)) e = other;
+    if (!(best.error <= SecondStartAbove)) {
+        FewLayerFit other = run(StartModelMethod::IncrementalFactor);
+        if (!(best.error <= other.error)) best = std::move(other);
     }
-    return AutomaticTargetFactor * e;
+    return best;
+}
+
+// The resistivities of `few` at the middle of each layer of `grid`.
+void sampleOnto(const StationData& few, StationData& grid) {
+    const int n = grid.layerCount();
+    for (int l = 0; l < n; ++l) {
+        const double top = grid.depth[static_cast<std::size_t>(l)] - grid.z;
+        const double z = l + 1 < n ? 0.5 * (top + grid.depth[static_cast<std::size_t>(l + 1)] - grid.z) : 1.2 * top;
+        int k = 0;
+        while (k + 1 < few.layerCount() && few.depth[static_cast<std::size_t>(k + 1)] - few.z <= z) ++k;
+        grid.params[0][static_cast<std::size_t>(l)] = few.params[0][static_cast<std::size_t>(k)];
+    }
+}
+
+}  // namespace
+
+double automaticTargetError(const ForwardModel& fm, const StationData& station, const InversionSettings& settings,
+                            const std::array<bool, DataKindCount>& fitted, int* forwardEvaluations) {
+    return AutomaticTargetFactor * fewLayerFit(fm, station, settings, fitted, forwardEvaluations).error;
 }
 
 namespace {
@@ -169,12 +199,29 @@ public:
         ++result_.forwardEvaluations;
         result_.modelErrorBefore = st_.misfit;
 
+        // The few-layer fit sets the automatic target and, for a fresh grid,
+        // may start it: from a half-space the smooth model can settle in a
+        // minimum that puts a buried conductor at the surface.
         double target = set_.targetError;
-        if (!(target > 0.0)) target = automaticTargetError(fm_, st_, set_, fitted_, &result_.forwardEvaluations);
+        const bool fresh = st_.layerCount() != set_.occamLayers;
+        FewLayerFit few;
+        if (fresh || !(target > 0.0)) few = fewLayerFit(fm_, st_, set_, fitted_, &result_.forwardEvaluations);
+        if (!(target > 0.0)) target = AutomaticTargetFactor * few.error;
         if (!std::isfinite(target)) target = 0.0;
         result_.targetError = target;
 
         st_ = std::move(grid_);
+        if (fresh && std::isfinite(few.error)) {
+            ComputeStation(fm_, st_, true);
+            StationData sampled = st_;
+            sampleOnto(few.model, sampled);
+            ComputeStation(fm_, sampled, true);
+            result_.forwardEvaluations += 2;
+            if (sampled.misfit < st_.misfit) {
+                for (InversionParameter& q : params_)
+                    if (q.kind == KindResistivity) q.value = sampled.params[0][static_cast<std::size_t>(q.layer)];
+            }
+        }
         const int P = static_cast<int>(params_.size());
         m_.resize(static_cast<std::size_t>(P));
         for (int p = 0; p < P; ++p) {

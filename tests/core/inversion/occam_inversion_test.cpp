@@ -1,0 +1,170 @@
+#include "core/inversion/occam_inversion.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/inversion/invert_stations.hpp"
+#include "tests/core/inversion/field_band_profile.hpp"
+
+namespace telvor {
+namespace {
+
+InversionSettings occam(double target = 0.0, int layers = 25) {
+    InversionSettings s;
+    s.style = InversionStyle::Occam;
+    s.occamLayers = layers;
+    s.targetError = target;
+    s.iterations = 30;
+    return s;
+}
+
+// log10 of the model's resistivity at depth z (below the model top).
+double log10RhoAt(const StationData& s, double z) {
+    int layer = 0;
+    while (layer + 1 < s.layerCount() && s.depth[static_cast<std::size_t>(layer + 1)] - s.z <= z) ++layer;
+    return std::log10(s.params[0][static_cast<std::size_t>(layer)]);
+}
+
+struct NoiseFreeCase {
+    const char* name;
+    test::LayeredModel earth;
+    std::vector<double> middles;  // depths in the middle of each thick layer
+};
+
+TEST(OccamInversion, NoiseFreeEarthsAreFittedToATightTargetWithTheirLayersInPlace) {
+    const NoiseFreeCase cases[] = {
+        {"two layers", {{100.0, 20.0}, {0.0, 0.0}, {3.0}}, {1.0, 12.0}},
+        {"three layers", {{100.0, 10.0, 300.0}, {0.0, 0.0, 0.0}, {3.0, 6.0}}, {1.0, 6.0, 20.0}},
+    };
+    for (const NoiseFreeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProfileData p = test::fieldBandProfile({c.earth});
+        StationData& s = p.stations[0];
+        const InversionResult r = InvertStation(p, 0, occam(0.1));
+        ASSERT_TRUE(r.inverted);
+        EXPECT_EQ(s.layerCount(), 25);
+        EXPECT_DOUBLE_EQ(r.targetError, 0.1);
+        EXPECT_LT(s.misfit, 0.1);
+
+        for (std::size_t l = 0; l < c.middles.size(); ++l)
+            EXPECT_NEAR(log10RhoAt(s, c.middles[l]), std::log10(c.earth.rho[l]), 0.1) << "at " << c.middles[l] << " m";
+    }
+}
+
+TEST(OccamInversion, NoisyDataEndAtTheirTarget) {
+    struct Case {
+        double target;  // 0: automatic
+        unsigned seed;
+    };
+    for (const Case c : {Case{0.0, 1}, Case{0.0, 2}, Case{3.0, 2}}) {
+        SCOPED_TRACE(::testing::Message() << "target " << c.target << ", seed " << c.seed);
+        ProfileData p = test::fieldBandProfile({{{100.0, 10.0, 300.0}, {0.0, 0.0, 0.0}, {3.0, 6.0}}}, 0.02, c.seed);
+        const InversionResult r = InvertStation(p, 0, occam(c.target));
+        ASSERT_TRUE(r.inverted);
+        ASSERT_TRUE(std::isfinite(r.targetError));
+        if (c.target > 0.0) EXPECT_DOUBLE_EQ(r.targetError, c.target);
+        EXPECT_NEAR(p.stations[0].misfit, r.targetError, 0.1 * r.targetError);
+        EXPECT_GT(r.finalMu, 0.0);
+    }
+}
+
+TEST(OccamInversion, AHalfSpaceGivesAFlatModel) {
+    ProfileData p = test::fieldBandProfile({{{50.0}, {0.0}, {}}});
+    const InversionResult r = InvertStation(p, 0, occam(0.5));
+    ASSERT_TRUE(r.inverted);
+    const StationData& s = p.stations[0];
+    for (int l = 0; l < s.layerCount(); ++l)
+        EXPECT_NEAR(std::log10(s.params[0][static_cast<std::size_t>(l)]), std::log10(50.0), 0.05) << "layer " << l;
+}
+
+TEST(OccamInversion, TheGridGrowsGeometricallyToTwiceTheReach) {
+    ProfileData p = test::fieldBandProfile({test::threeLayerEarth()});
+    const arofdouble h = occamThicknesses(ensureForwardModel(p), p.stations[0], 25);
+    ASSERT_EQ(h.size(), 24u);
+    double bottom = 0.0;
+    for (std::size_t l = 0; l < h.size(); ++l) {
+        bottom += h[l];
+        if (l > 0) EXPECT_NEAR(h[l] / h[l - 1], h[1] / h[0], 1e-9);
+    }
+    EXPECT_GT(h[1], h[0]);
+    EXPECT_NEAR(bottom, 2.0 * 20.0, 1e-6);  // longer spacing 20 m, on the ground
+    EXPECT_LT(h[0], 0.5);
+    EXPECT_TRUE(occamThicknesses(ensureForwardModel(p), p.stations[0], 1).empty());
+}
+
+// Nothing to invert: the station keeps its model and nothing breaks.
+TEST(OccamInversion, StationsWithoutDataOrFreeValuesAreLeftAsTheyAre) {
+    struct Case {
+        const char* name;
+        void (*spoil)(StationData&);
+    };
+    const Case cases[] = {
+        {"all data missing",
+         [](StationData& s) {
+             for (int k = 0; k < DataKindCount; ++k)
+                 for (double& v : s.observed[k][0]) v = MissingValue;
+         }},
+        {"every layer fixed",
+         [](StationData& s) {
+             for (int k = 0; k < ParamKindCount; ++k) s.fixed[k].assign(s.params[k].size(), true);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProfileData p = test::fieldBandProfile({test::threeLayerEarth()});
+        // A smooth model of the right size, so that its fixed flags count.
+        buildOccamModel(ensureForwardModel(p), p.stations[0], 25);
+        c.spoil(p.stations[0]);
+        const StationData before = p.stations[0];
+        const InversionResult r = InvertStation(p, 0, occam());
+        EXPECT_FALSE(r.inverted);
+        EXPECT_EQ(p.stations[0].params, before.params);
+        EXPECT_EQ(p.stations[0].thick, before.thick);
+    }
+}
+
+TEST(OccamInversion, ParallelRunsGiveTheSerialResults) {
+    const std::vector<test::LayeredModel> earths{test::threeLayerEarth(), {{30.0, 200.0}, {0.0, 0.0}, {4.0}},
+                                                 {{80.0}, {0.0}, {}}};
+    ProfileData serial = test::fieldBandProfile(earths, 0.02), parallel = serial;
+    InversionSettings set = occam();
+    set.iterations = 4;
+    const std::vector<int> all{0, 1, 2};
+    const std::vector<StationRun> a = invertStations(serial, all, set, 1);
+    const std::vector<StationRun> b = invertStations(parallel, all, set, 2);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(serial.stations[i].params, parallel.stations[i].params);
+        EXPECT_EQ(serial.stations[i].thick, parallel.stations[i].thick);
+        EXPECT_EQ(a[i].result.targetError, b[i].result.targetError);
+        EXPECT_EQ(a[i].result.finalMu, b[i].result.finalMu);
+    }
+}
+
+// With the 1.5D window the smooth model is drawn towards the same layers of
+// its neighbours' smooth models.
+TEST(OccamInversion, LateralRoughnessPullsTowardsTheNeighboursWithinTheTarget) {
+    ProfileData p = test::fieldBandProfile({{{30.0}, {0.0}, {}}, {{30.0}, {0.0}, {}}}, 0.02, 3);
+    const ForwardModel& fm = ensureForwardModel(p);
+    buildOccamModel(fm, p.stations[1], 25);
+    for (double& r : p.stations[1].params[0]) r = 40.0;  // a neighbour off the data
+    ProfileData alone = p;
+    InversionSettings set = occam(3.0);
+    const InversionResult free = InvertStation(alone, 0, set);
+    set.lateral.enable = true;
+    set.lateral.windowSize = 1;
+    const InversionResult tied = InvertStation(p, 0, set);
+    ASSERT_TRUE(free.inverted && tied.inverted);
+    // Squared log distance to the neighbour's layers.
+    double apartFree = 0.0, apartTied = 0.0;
+    for (int l = 0; l < 25; ++l) {
+        const double n = std::log10(p.stations[1].params[0][static_cast<std::size_t>(l)]);
+        apartFree += std::pow(std::log10(alone.stations[0].params[0][static_cast<std::size_t>(l)]) - n, 2);
+        apartTied += std::pow(std::log10(p.stations[0].params[0][static_cast<std::size_t>(l)]) - n, 2);
+    }
+    EXPECT_LT(apartTied, 0.95 * apartFree);
+    EXPECT_LE(p.stations[0].misfit, 3.0);
+}
+
+}  // namespace
+}  // namespace telvor
