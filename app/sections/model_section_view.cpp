@@ -13,6 +13,7 @@
 #include "app/shell/section_export.hpp"
 #include "core/graphics/level_scale.hpp"
 #include "core/util/text.hpp"
+#include "render/paint_helpers.hpp"
 #include "render/picture_file.hpp"
 #include "settings/settings_file.hpp"
 
@@ -329,15 +330,16 @@ void TModelSection::printPreview() {
 
 // --- Drawing -------------------------------------------------------------------------------
 
-void TModelSection::drawWithRequest(const QRectF& area, const std::function<void(const QRectF&)>& draw) {
-    request_.currentStation = session_.currentStation();
+void TModelSection::drawWithRequest(const QRectF& area, int current, const std::function<void(const QRectF&)>& draw) {
+    request_.currentStation = current;
     const OwnScale own = followPseudoScale();
     draw(marginArea(area, marginsInUse()));
     restoreOwnScale(own);
 }
 
 void TModelSection::paintSection(QPainter& p, const QRectF& area) {
-    drawWithRequest(area, [&](const QRectF& a) { render::paintModelSection(p, a, session_.profile(), request_); });
+    drawWithRequest(area, session_.currentStation(),
+                    [&](const QRectF& a) { render::paintModelSection(p, a, session_.profile(), request_); });
 }
 
 void TModelSection::invalidate() {
@@ -358,12 +360,12 @@ void TModelSection::ensurePicture() {
     // stations reach; the canvas refuses when the whole picture changes.
     bool updated = false;
     if (kept)
-        drawWithRequest(QRectF(rect()), [&](const QRectF& a) {
+        drawWithRequest(QRectF(rect()), -1, [&](const QRectF& a) {
             updated = canvas_.update(picture_, a, session_.profile(), request_);
         });
     if (!updated) {
         picture_ = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-        drawWithRequest(QRectF(rect()), [&](const QRectF& a) { canvas_.paint(picture_, a, session_.profile(), request_); });
+        drawWithRequest(QRectF(rect()), -1, [&](const QRectF& a) { canvas_.paint(picture_, a, session_.profile(), request_); });
     }
     plot_ = render::sectionPlotRect(marginArea(QRectF(rect()), marginsInUse()));
     columns_ = ModelSection{};
@@ -446,6 +448,7 @@ void TModelSection::paintEvent(QPaintEvent*) {
     ensurePicture();
     QPainter p(this);
     p.drawImage(0, 0, picture_);
+    paintCurrentStation(p);
     if (hoverStation_ >= 0 && hoverLayer_ >= 0 && hoverStation_ < session_.stationCount() &&
         hoverLayer_ < static_cast<int>(session_.profile().stations[static_cast<std::size_t>(hoverStation_)].depth.size()) &&
         request_.mode <= 1) {
@@ -456,6 +459,19 @@ void TModelSection::paintEvent(QPaintEvent*) {
         p.setBrush(Qt::NoBrush);
         p.drawRect(r);
     }
+}
+
+void TModelSection::paintCurrentStation(QPainter& p) const {
+    const int current = session_.currentStation();
+    if (!columns_.HasSection || !session_.hasStation(current) || plot_.isEmpty()) return;
+    const StationData& st = session_.profile().stations[static_cast<std::size_t>(current)];
+    const double x = pixelOf(st.x, request_.shown.top).x();
+    if (x < plot_.left() - 0.5 || x > plot_.right() + 0.5) return;
+    p.save();
+    p.setPen(QPen(QColor(255, 0, 0, 110), 1.0, Qt::DashLine));
+    p.drawLine(QPointF(x, plot_.top()), QPointF(x, plot_.bottom()));
+    p.restore();
+    render::paintStationMarks(p, plot_, {{x - plot_.left(), st.name, true}}, Qt::white);
 }
 
 // --- Mouse ----------------------------------------------------------------------------------

@@ -105,7 +105,8 @@ public:
     // An edited model repaints only what it changed (see ensurePicture).
     void stationModelChanged(const StationRefresh&) override { modelsEdited(); }
     void layerChanged(const LayerChange&) override { modelsEdited(); }
-    void currentStationChanged(int, int) override { invalidate(); }
+    // Only the marker moves: the kept picture stays.
+    void currentStationChanged(int, int) override { update(); }
     void profileReplaced() override;
 
 signals:
@@ -135,7 +136,10 @@ private:
     void modelsEdited();
     // Runs `draw` on the area inside the margins with the request as drawn
     // (current station, the pseudo-section's scale when joined).
-    void drawWithRequest(const QRectF& area, const std::function<void(const QRectF&)>& draw);
+    // `current`: the station drawn as current (-1 for the kept picture, over
+    // which the view marks it).
+    void drawWithRequest(const QRectF& area, int current, const std::function<void(const QRectF&)>& draw);
+    void paintCurrentStation(QPainter& p) const;
     void ensurePicture();
     Cell cellAt(QPointF at) const;
     QRectF cellRect(int station, int layer) const;
