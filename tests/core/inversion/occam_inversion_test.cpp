@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/inversion/invert_stations.hpp"
+#include "core/session/profile_inversion.hpp"
 #include "tests/core/inversion/field_band_profile.hpp"
 
 namespace telvor {
@@ -164,6 +165,40 @@ TEST(OccamInversion, LateralRoughnessPullsTowardsTheNeighboursWithinTheTarget) {
     }
     EXPECT_LT(apartTied, 0.95 * apartFree);
     EXPECT_LE(p.stations[0].misfit, 3.0);
+}
+
+// Every profile style runs the smooth style; "Previous station model" hands
+// each station the smooth model (and so the layer grid) of the one before.
+TEST(OccamInversion, ProfileRunsOfEveryStyleGiveSmoothModels) {
+    struct Case {
+        ProfileStyle style;
+        bool lateral;
+    };
+    for (const Case c : {Case{ProfileStyle::CurrentStationModel, false}, Case{ProfileStyle::StartStationModel, false},
+                         Case{ProfileStyle::PreviousStationModel, false}, Case{ProfileStyle::PreviousStationModel, true}}) {
+        SCOPED_TRACE(::testing::Message() << "style " << static_cast<int>(c.style) << ", 1.5D " << c.lateral);
+        Session session;
+        session.replaceProfile(test::fieldBandProfile(
+            {test::threeLayerEarth(), {{60.0, 10.0, 300.0}, {0.0, 0.0, 0.0}, {2.0, 2.0}}, {{40.0, 300.0}, {0.0, 0.0}, {3.0}}},
+            0.02));
+        InversionSettings set = occam(3.0);
+        set.iterations = 3;
+        set.profileStyle = c.style;
+        set.lateral.enable = c.lateral;
+        set.escapeLocalMinima = false;
+        const ProfileRunResult run = InvertProfile(session, 0, 2, set, 100.0);
+        ASSERT_EQ(run.stations.size(), 3u);
+        for (const ProfileStationRun& r : run.stations) {
+            EXPECT_TRUE(r.result.inverted) << r.station;
+            EXPECT_DOUBLE_EQ(r.result.targetError, 3.0);
+            EXPECT_EQ(session.profile().stations[static_cast<std::size_t>(r.station)].layerCount(), 25);
+        }
+        const std::vector<StationData>& st = session.profile().stations;
+        if (c.style == ProfileStyle::PreviousStationModel) {
+            EXPECT_EQ(st[1].thick, st[0].thick);
+            EXPECT_EQ(st[2].thick, st[0].thick);
+        }
+    }
 }
 
 }  // namespace
