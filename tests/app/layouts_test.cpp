@@ -239,6 +239,7 @@ TEST_F(LayoutTest, ArrangementComesBackAfterARestartUnlessTheWindowCountDiffers)
         first->setGeometry(40, 30, 700, 420);
         moved = first->geometry();
         w->layoutWindows().plotWindow(0)->SetOrientation(SideBySide);
+        w->layoutWindows().plotWindow(1)->setPlotNumber(app::PlotModelChart, 2);
         w->close();
     }
     {
@@ -246,6 +247,8 @@ TEST_F(LayoutTest, ArrangementComesBackAfterARestartUnlessTheWindowCountDiffers)
         EXPECT_EQ(w->settings().programStyle, app::LayoutVision);
         EXPECT_EQ(w->layoutWindows().windows().front()->geometry(), moved);
         EXPECT_EQ(w->layoutWindows().plotWindow(0)->Orientation(), SideBySide);
+        EXPECT_EQ(w->layoutWindows().chartRow()->visibleCount(), 2);
+        EXPECT_EQ(w->session().activeModelChart(), 0);
     }
     // The same layout stored with another number of windows is tiled instead.
     {
@@ -280,6 +283,39 @@ TEST_F(LayoutTest, DefaultRebuildsWithBuiltInSectionOptions) {
     EXPECT_TRUE(app::RecentFiles().files().isEmpty());
     QSettings ini(qs(dir.file("telvor1d.in")), QSettings::IniFormat);
     EXPECT_EQ(ini.value("PS00/Numlevels").toInt(), 7);
+}
+
+TEST_F(LayoutTest, OptionsMenuNamesEachPlotsSetupAndSetsTheChartCount) {
+    auto w = opened(example("profile_reim.tvd"));
+    w->chooseLayout(app::LayoutProfi);
+    auto items = [&](int window) {
+        app::TThreeWindow* t = w->layoutWindows().plotWindow(window);
+        t->fillOptionsMenu();
+        QStringList out;
+        for (QAction* a : t->optionsMenu()->actions())
+            if (!a->isSeparator()) out << a->text();
+        return out;
+    };
+    const QString kind0 = qs(w->session().profile().labels().longNames[0]);
+    EXPECT_EQ(items(0), (QStringList{"Change orientation", kind0 + " Pseudo-section setup", "Resistivity Model-section setup"}));
+    EXPECT_EQ(items(1), (QStringList{"Change orientation", "Permittivity Model-section setup", kind0 + " ProfilePlot setup"}));
+    EXPECT_EQ(items(2), (QStringList{"Change orientation", "ModelCurves plot setup", "Set ModelCurves plot number"}));
+    EXPECT_EQ(items(3), (QStringList{"Change orientation", "MultiCurves plot setup", "Set MultiCurves plot number"}));
+
+    // The number item: answers out of range are asked again by the box; 2 shows two charts.
+    app::TThreeWindow* editor = w->layoutWindows().plotWindow(2);
+    editor->askNumber = [](const QString& caption, const QString& prompt, int value, int maximum) -> std::optional<int> {
+        EXPECT_EQ(caption, "Choose new ModelCurves plot number");
+        EXPECT_EQ(prompt, "Enter value from 1 to 3");
+        EXPECT_EQ(value, 3);
+        EXPECT_EQ(maximum, 3);
+        return 2;
+    };
+    editor->fillOptionsMenu();
+    editor->optionsMenu()->actions().last()->trigger();
+    EXPECT_EQ(w->layoutWindows().chartRow()->visibleCount(), 2);
+    EXPECT_EQ(editor->VisibleCount(), 2);
+    EXPECT_FALSE(editor->plot(2)->isVisible());
 }
 
 TEST_F(LayoutTest, StationSelectionScrollsTheChartRow) {
