@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "app/dialogs/apply_close_buttons.hpp"
 #include "app/plots/chart_options.hpp"
 
 namespace telvor::app {
@@ -31,15 +32,7 @@ ChartSetupDialog::ChartSetupDialog(std::shared_ptr<ChartOptions> options, std::f
     image->addItems({tr("Curve"), tr("MinMax curve")});
     form->addRow(tr("Image type"), image);
     layout->addWidget(tabs);
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* apply = buttons->addButton(tr("Apply"), QDialogButtonBox::ApplyRole);
-    QPushButton* close = buttons->addButton(tr("Close"), QDialogButtonBox::AcceptRole);
-    connect(apply, &QPushButton::clicked, this, [this] { applyValues(); });
-    connect(close, &QPushButton::clicked, this, [this] {
-        applyValues();
-        accept();
-    });
-    layout->addWidget(buttons);
+    addApplyCloseButtons(*this, layout, [this] { applyValues(); });
 }
 
 void ChartSetupDialog::applyValues() {

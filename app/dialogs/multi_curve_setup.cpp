@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+#include "app/dialogs/apply_close_buttons.hpp"
 #include "app/plots/multi_curve_plot.hpp"
 
 namespace telvor::app {
@@ -36,15 +37,7 @@ MultiCurveSetupDialog::MultiCurveSetupDialog(std::shared_ptr<MultiCurveOptions> 
     form->addRow(tr("Curves shift (%)"), shift_);
     layout->addWidget(tabs);
 
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* applyButton = buttons->addButton(tr("Apply"), QDialogButtonBox::ApplyRole);
-    QPushButton* close = buttons->addButton(tr("Close"), QDialogButtonBox::AcceptRole);
-    connect(applyButton, &QPushButton::clicked, this, [this] { applyValues(); });
-    connect(close, &QPushButton::clicked, this, [this] {
-        applyValues();
-        accept();
-    });
-    layout->addWidget(buttons);
+    addApplyCloseButtons(*this, layout, [this] { applyValues(); });
 }
 
 void MultiCurveSetupDialog::applyValues() {

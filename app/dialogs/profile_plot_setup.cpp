@@ -7,6 +7,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "app/dialogs/apply_close_buttons.hpp"
 #include "app/dialogs/graphics_setup.hpp"
 #include "app/plots/profile_chart.hpp"
 
@@ -31,15 +32,7 @@ TProfilePlotSetup::TProfilePlotSetup(TProfileChart& chart, QWidget* parent) : QD
     connect(observed_, &QPushButton::clicked, this, [this] { TsetMG(chart_.observedColours(), this).exec(); });
     connect(calculated_, &QPushButton::clicked, this, [this] { TsetMG(chart_.calculatedColours(), this).exec(); });
     layout->addWidget(tabs);
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* apply = buttons->addButton(tr("Apply"), QDialogButtonBox::ApplyRole);
-    QPushButton* close = buttons->addButton(tr("Close"), QDialogButtonBox::AcceptRole);
-    connect(apply, &QPushButton::clicked, this, [this] { applyValues(); });
-    connect(close, &QPushButton::clicked, this, [this] {
-        applyValues();
-        accept();
-    });
-    layout->addWidget(buttons);
+    addApplyCloseButtons(*this, layout, [this] { applyValues(); });
 }
 
 void TProfilePlotSetup::applyValues() {

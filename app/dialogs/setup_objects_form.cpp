@@ -14,6 +14,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "app/dialogs/apply_close_buttons.hpp"
 #include "app/dialogs/grad_palette_dialog.hpp"
 
 namespace telvor::app {
@@ -100,15 +101,7 @@ TSetupObjectsForm::TSetupObjectsForm(const QString& kind, const SectionSetupValu
         addButton(tr("ColorBar font "), [this] { chooseFont(values_.axisFont, tr("ColorBar font ")); });
     }
     layout->addWidget(tabs);
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* applyButton = buttons->addButton(tr("Apply"), QDialogButtonBox::ApplyRole);
-    QPushButton* close = buttons->addButton(tr("Close"), QDialogButtonBox::AcceptRole);
-    connect(applyButton, &QPushButton::clicked, this, [this] { applyValues(); });
-    connect(close, &QPushButton::clicked, this, [this] {
-        applyValues();
-        accept();
-    });
-    layout->addWidget(buttons);
+    addApplyCloseButtons(*this, layout, [this] { applyValues(); });
     enableControls();
 }
 
