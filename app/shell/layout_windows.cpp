@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QEvent>
 
 #include <algorithm>
 
@@ -36,6 +37,29 @@ QString kindName(const Session& session, int kind) {
 
 QString setupCaption(const QString& name, int type) {
     return (name.isEmpty() ? QString() : name + QLatin1Char(' ')) + plotTypeCaption(type) + tr(" setup");
+}
+
+// The layout's windows live until the layout is rebuilt: closing one
+// minimises it, as MDI children of the layouts always did.
+class MinimiseOnClose : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Close) return false;
+        auto* w = static_cast<QMdiSubWindow*>(watched);
+        // Closing the frame itself tears them down without asking.
+        if (!w->mdiArea() || !w->mdiArea()->isVisible()) return false;
+        event->ignore();
+        w->showMinimized();
+        return true;
+    }
+};
+
+void keepOnClose(QMdiSubWindow* w) {
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->installEventFilter(new MinimiseOnClose(w));
 }
 
 }  // namespace
@@ -187,6 +211,7 @@ TThreeWindow* LayoutWindows::addPlotWindow(const LayoutWindow& spec, int orienta
     QMdiSubWindow* sub = area_->addSubWindow(w);
     // "&" in a caption reads "and" here, not an accelerator.
     sub->setWindowTitle(spec.caption);
+    keepOnClose(sub);
     sub->setWindowIcon(toolGlyph(Glyph::Split));
     windows_.push_back(sub);
     classes_.push_back(spec.windowClass);
@@ -204,6 +229,7 @@ void LayoutWindows::build(int layout, const Settings& settings, bool keepsOption
     });
     tableWindow_ = area_->addSubWindow(table_);
     tableWindow_->setWindowTitle(tr("Model table"));
+    keepOnClose(tableWindow_);
     tableWindow_->setWindowIcon(toolGlyph(Glyph::Station));
 
     const LayoutPlan plan = layoutPlan(layout, n);

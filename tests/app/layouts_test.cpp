@@ -220,6 +220,20 @@ TEST_F(LayoutTest, EachLayoutBuildsItsWindowsCaptionsAndPanes) {
     }
 }
 
+// A window closed by the user stays part of the layout, minimised, and the
+// layout can still be rebuilt and stored.
+TEST_F(LayoutTest, ClosingAWindowMinimisesIt) {
+    auto w = opened(example("profile_reim.tvd"));
+    QMdiSubWindow* first = w->layoutWindows().windows().front();
+    first->close();
+    QApplication::processEvents();
+    ASSERT_EQ(w->layoutWindows().windows().front(), first);
+    EXPECT_TRUE(first->isMinimized());
+    w->storeArrangement();
+    w->chooseLayout(app::LayoutInterpretation);
+    EXPECT_EQ(w->layoutWindows().windows().size(), 2u);
+}
+
 TEST_F(LayoutTest, ChoosingTheCurrentLayoutDoesNothing) {
     auto w = opened(example("profile_reim.tvd"));
     const std::vector<QMdiSubWindow*> before = w->layoutWindows().windows();
