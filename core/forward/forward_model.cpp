@@ -1,5 +1,8 @@
 #include "core/forward/forward_model.hpp"
 
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <cmath>
 #include <numbers>
 
@@ -24,9 +27,15 @@ bool sameSpacings(const HankelFilter& f, double r1, double r2) {
 
 LayerList halfSpaceLayers(const ForwardModel& fm, int frequency, double resistivity) {
     static const arofdouble unitPermittivity{1.0};
-    return buildLayerList(fm.omega[frequency], arofdouble{resistivity}, unitPermittivity, arofdouble{},
-                          fm.height);
+    return fm.layers(frequency, arofdouble{resistivity}, unitPermittivity, arofdouble{});
 }
+
+LayerList freeSpaceLayers(const ForwardModel& fm, int frequency) {
+    if (fm.physicalDisplacement) return quasiStaticFreeSpace(fm.height);
+    return halfSpaceLayers(fm, frequency, FreeSpaceResistivity);
+}
+
+std::atomic<bool> physicalDisplacementSetting{false};
 
 }  // namespace
 
@@ -64,9 +73,14 @@ arofcomplex HalfSpaceResponse(const ForwardModel& fm, double resistivity) {
     return out;
 }
 
+void setPhysicalDisplacementDefault(bool on) { physicalDisplacementSetting.store(on); }
+bool physicalDisplacementDefault() { return physicalDisplacementSetting.load(); }
+
 std::shared_ptr<const ForwardModel> BuildApparentResistivityTable(const ProfileData& profile,
-                                                                  std::shared_ptr<const HankelFilter> filter) {
+                                                                  std::shared_ptr<const HankelFilter> filter,
+                                                                  bool physicalDisplacement) {
     auto fm = std::make_shared<ForwardModel>();
+    fm->physicalDisplacement = physicalDisplacement;
     fm->height = headerValue(profile, 0);
     fm->spacing1 = headerValue(profile, 1);
     fm->spacing2 = headerValue(profile, 2);
@@ -90,8 +104,7 @@ std::shared_ptr<const ForwardModel> BuildApparentResistivityTable(const ProfileD
         std::vector<double> re(fm->abscissae.padded), im(fm->abscissae.padded);
         for (int s = 0; s < 2; ++s) fm->reference[s].assign(nf, complex{});
         for (int f = 0; f < nf; ++f) {
-            const auto e = receiverFields(*fm, halfSpaceLayers(*fm, f, FreeSpaceResistivity), f, re.data(),
-                                          im.data());
+            const auto e = receiverFields(*fm, freeSpaceLayers(*fm, f), f, re.data(), im.data());
             fm->reference[0][f] = e[0];
             fm->reference[1][f] = e[1];
         }
@@ -116,6 +129,39 @@ std::shared_ptr<const ForwardModel> BuildApparentResistivityTable(const ProfileD
     fm->lnRhoTable.resize(RhoTableSize);
     for (int k = 0; k < RhoTableSize; ++k) fm->lnRhoTable[k] = std::log(rho[k]);
     return fm;
+}
+
+}  // namespace telvor
+
+namespace telvor {
+
+namespace {
+constexpr double SpeedOfLight = 299792458.0;  // m/s
+// Measured against adaptive quadrature of the kernel: up to here the designed
+// filter keeps the complex F within 1e-5 for the tested models.
+constexpr double FilterTrustedFrequency = 1e6;
+// The quasi-static air leaves out terms of order (k0 r)^2 against the near field.
+constexpr double NearFieldLimit = 0.5;
+}  // namespace
+
+double physicalDisplacementTrustedFrequency(double spacing1, double spacing2) {
+    const double r = std::max(std::fabs(spacing1), std::fabs(spacing2));
+    if (!(r > 0.0)) return FilterTrustedFrequency;
+    return std::min(FilterTrustedFrequency, NearFieldLimit * SpeedOfLight / (2.0 * std::numbers::pi * r));
+}
+
+std::string physicalDisplacementWarning(const ForwardModel& fm) {
+    if (!fm.physicalDisplacement) return {};
+    const double limit = physicalDisplacementTrustedFrequency(fm.spacing1, fm.spacing2);
+    double highest = 0.0;
+    for (const double w : fm.omega) highest = std::max(highest, w / (2.0 * std::numbers::pi));
+    if (!(highest > limit * (1.0 + 1e-9))) return {};
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "Physical displacement currents: frequencies up to %.4g Hz reach beyond %.4g Hz, where the "
+                  "near-field response is no longer accurate",
+                  highest, limit);
+    return text;
 }
 
 }  // namespace telvor

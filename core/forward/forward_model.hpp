@@ -5,6 +5,7 @@
 // compute stations with it at the same time.
 
 #include <memory>
+#include <string>
 
 #include "core/data/profile.hpp"
 #include "core/forward/hankel_filter.hpp"
@@ -22,6 +23,10 @@ struct ForwardModel {
     std::shared_ptr<const HankelFilter> filter;
     KernelAbscissae abscissae;  // the filter's abscissae, padded for the batch kernel
     KernelIsa isa = KernelIsa::Sse2;
+
+    // Earth layers with physical displacement currents, air and the free-space
+    // reference quasi-static (see buildLayerList).
+    bool physicalDisplacement = false;
 
     double height = 0.0;
     double spacing1 = 0.0, spacing2 = 0.0;
@@ -42,13 +47,34 @@ struct ForwardModel {
     // True while the profile's set-up (height, spacings, periods, receiver
     // coefficients, component style) is the one this model was built for.
     bool matches(const ProfileData& profile) const;
+
+    LayerList layers(int frequency, const arofdouble& resistivities, const arofdouble& permittivities,
+                     const arofdouble& thicknesses) const {
+        return buildLayerList(omega[frequency], resistivities, permittivities, thicknesses, height,
+                              physicalDisplacement);
+    }
 };
+
+// The program's setting "PhysicalDisplacement", process-wide: forward models
+// built without an explicit choice follow it. Off by default, which keeps the
+// response every stored model was interpreted with.
+void setPhysicalDisplacementDefault(bool on);
+bool physicalDisplacementDefault();
+
+// With physical displacement currents the response can be trusted up to this
+// frequency (Hz): the run-time filter keeps 1e-5 against quadrature and the
+// quasi-static air stays a fair approximation for the set-up's spacings.
+double physicalDisplacementTrustedFrequency(double spacing1, double spacing2);
+// Text of the warning when the profile's frequencies go beyond that limit
+// with the option on; empty when there is nothing to warn about.
+std::string physicalDisplacementWarning(const ForwardModel& fm);
 
 // Designs the filter for the profile's spacings (unless a filter for exactly
 // these spacings is handed in), takes the set-up, computes the free-space
 // references and fills the table of 150 half-space responses.
 std::shared_ptr<const ForwardModel> BuildApparentResistivityTable(
-    const ProfileData& profile, std::shared_ptr<const HankelFilter> filter = nullptr);
+    const ProfileData& profile, std::shared_ptr<const HankelFilter> filter = nullptr,
+    bool physicalDisplacement = physicalDisplacementDefault());
 
 // Both receivers' scaled secondary fields E_s = c_s T_s (-i w mu0) / divisor,
 // before the free-space references are taken off, for one frequency.

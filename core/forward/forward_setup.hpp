@@ -4,6 +4,7 @@
 // apparent resistivity of every station.
 
 #include "core/data/profile.hpp"
+#include "core/forward/forward_model.hpp"
 
 namespace telvor {
 

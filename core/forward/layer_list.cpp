@@ -5,9 +5,11 @@
 namespace telvor {
 
 LayerList buildLayerList(double omega, const arofdouble& resistivities, const arofdouble& permittivities,
-                         const arofdouble& thicknesses, double height) {
+                         const arofdouble& thicknesses, double height, bool physicalDisplacement) {
     LayerList list;
-    const double kAir = omega * omega * Mu0 * Eps0;
+    const double kAir = physicalDisplacement ? 0.0 : omega * omega * Mu0 * Eps0;
+    // Physical: -w^2 mu0 eps0 eps per earth layer.
+    const double kEps = physicalDisplacement ? -omega * omega * Mu0 * Eps0Physical : kAir;
     const std::size_t n = resistivities.size();
     list.coeff.reserve(n + 2);
     list.thickness.reserve(n + 2);
@@ -20,9 +22,23 @@ LayerList buildLayerList(double omega, const arofdouble& resistivities, const ar
     list.firstGround = static_cast<int>(list.coeff.size());
     for (std::size_t i = 0; i < n; ++i) {
         const double eps = i < permittivities.size() ? permittivities[i] : 1.0;
-        list.coeff.push_back({kAir * eps, omega * Mu0 / resistivities[i]});
+        list.coeff.push_back({kEps * eps, omega * Mu0 / resistivities[i]});
         list.thickness.push_back(i + 1 < n && i < thicknesses.size() ? thicknesses[i] : 0.0);
     }
+    return list;
+}
+
+LayerList quasiStaticFreeSpace(double height) {
+    LayerList list;
+    list.coeff.push_back({0.0, 0.0});
+    list.thickness.push_back(0.0);
+    if (height > 0.0) {
+        list.coeff.push_back({0.0, 0.0});
+        list.thickness.push_back(height);
+    }
+    list.firstGround = static_cast<int>(list.coeff.size());
+    list.coeff.push_back({0.0, 0.0});
+    list.thickness.push_back(0.0);
     return list;
 }
 

@@ -212,13 +212,14 @@ ararofcomplex derivativesAt(const ForwardModel& fm, const arofdouble& resistivit
     if (n == 0) return d;
 
     const double omega = fm.omega[frequency];
-    const LayerList layers = buildLayerList(omega, resistivities, permittivities, thicknesses, fm.height);
+    const LayerList layers = fm.layers(frequency, resistivities, permittivities, thicknesses);
     DerivativeTransforms dt;
     derivativeTransforms(fm, layers, ws, dt, reference);
     // dF = (c1 dT1 - c2 dT2) (-i w mu0) / divisor; the references do not move.
     const C factor{0.0, -omega * Mu0 / ResponseDivisor};
     const double c1 = fm.receiver[0][frequency], c2 = fm.receiver[1][frequency];
-    const double dKdEps = omega * omega * Mu0 * Eps0;
+    const double dKdEps =
+        fm.physicalDisplacement ? -omega * omega * Mu0 * Eps0Physical : omega * omega * Mu0 * Eps0;
     for (std::size_t l = 0; l < n; ++l) {
         const C dFdK = (c1 * dt.dK[0][l] - c2 * dt.dK[1][l]) * factor;
         const double rho = resistivities[l];

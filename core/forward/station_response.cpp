@@ -29,7 +29,7 @@ StationResponseResult StationResponse(const ForwardModel& fm, const arofdouble& 
     if (resistivities.empty() || !fm.filter) return r;
     std::vector<double> re(fm.abscissae.padded), im(fm.abscissae.padded);
     for (int f = 0; f < nf; ++f) {
-        const LayerList layers = buildLayerList(fm.omega[f], resistivities, permittivities, thicknesses, fm.height);
+        const LayerList layers = fm.layers(f, resistivities, permittivities, thicknesses);
         const auto e = receiverFields(fm, layers, f, re.data(), im.data());
         r.F[f] = (e[0] - fm.reference[0][f]) - (e[1] - fm.reference[1][f]);
         const auto [c1, c2] = componentsOf(r.F[f], fm.componentStyle);
