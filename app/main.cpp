@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
     parser.addPositionalArgument("file", "Field data (.tvd) or project (.tvx) file to open");
     const QCommandLineOption station("station", "Make station N current (1 = the first)", "N");
     const QCommandLineOption show(
-        "show", "Open a window: setup, 1.5d, chart, table, summarization, profile-plot, multi-curve, pseudo-section or model-section",
+        "show", "Open a window: setup, 1.5d, chart, table, summarization, profile-plot, multi-curve, pseudo-section, model-section, correlation, contour or equivalence",
         "window");
     const QCommandLineOption mode("mode", "Draw mode of the model section: layered, relief, contour or smooth",
                                   "mode", "layered");
@@ -92,10 +92,11 @@ int main(int argc, char** argv) {
     const QString shown = parser.value(show).toLower();
     const bool sectionWindow = telvor::app::isSectionWindowName(shown);
     const bool plotWindow = shown == "chart" || shown == "table" || shown == "summarization" || shown == "profile-plot" ||
-                            shown == "multi-curve" || sectionWindow;
+                            shown == "multi-curve" || shown == "correlation" || shown == "contour" ||
+                            shown == "equivalence" || sectionWindow;
     if (!shown.isEmpty() && shown != "setup" && shown != "1.5d" && !plotWindow)
         return fail("unknown window \"" + shown.toStdString() +
-                    "\" (setup, 1.5d, chart, table, summarization, profile-plot, multi-curve, pseudo-section or model-section)");
+                    "\" (setup, 1.5d, chart, table, summarization, profile-plot, multi-curve, pseudo-section, model-section, correlation, contour or equivalence)");
     const std::optional<int> drawMode = telvor::app::sectionModeByName(parser.value(mode).toLower());
     if (!drawMode) return fail("unknown mode \"" + parser.value(mode).toStdString() + "\" (layered, relief, contour or smooth)");
     int layoutNumber = -1;

@@ -4,6 +4,9 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include "app/analysis/cor_plot.hpp"
+#include "app/analysis/corr_form.hpp"
+#include "app/analysis/model_equivalence_form.hpp"
 #include "app/editing/refoc_form.hpp"
 #include "app/editing/table_form.hpp"
 #include "app/plots/model_editor_window.hpp"
@@ -22,6 +25,23 @@ std::unique_ptr<QWidget> makeShowWindow(Session& session, const QString& what) {
     if (what == QLatin1String("table")) {
         auto w = std::make_unique<TTableForm>(session);
         w->resize(420, 320);
+        return w;
+    }
+    if (what == QLatin1String("correlation")) {
+        auto w = std::make_unique<TCorrForm>(session);
+        w->resize(640, 460);
+        return w;
+    }
+    if (what == QLatin1String("contour")) {
+        auto w = std::make_unique<TCorPlot>(session);
+        w->calculate();
+        w->resize(720, 560);
+        return w;
+    }
+    if (what == QLatin1String("equivalence")) {
+        auto w = std::make_unique<TForm1>(session);
+        w->calculate();
+        w->resize(720, 560);
         return w;
     }
     if (what == QLatin1String("summarization")) {

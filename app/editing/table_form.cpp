@@ -19,6 +19,10 @@
 
 #include <qcustomplot.h>
 
+#include "app/analysis/analysis_common.hpp"
+#include "app/analysis/cor_plot.hpp"
+#include "app/analysis/corr_form.hpp"
+#include "app/analysis/model_equivalence_form.hpp"
 #include "app/dialogs/table_colors_dialog.hpp"
 #include "app/editing/data_table.hpp"
 #include "app/editing/limits_chart.hpp"
@@ -105,9 +109,10 @@ void TTableForm::buildMenu() {
         if (TtblcolSetfrm(table_->colors(), this).exec() == QDialog::Accepted) table_->applyColors();
     });
     menu_->addSeparator();
-    // The analysis windows are not part of this program yet.
-    for (const QString& t : {tr("Correlation matrix"), tr("Correlation plot"), tr("Equalence plot")})
-        menu_->addAction(t)->setEnabled(false);
+    // The analysis windows of the current station, each a window of its own.
+    menu_->addAction(tr("Correlation matrix"), this, [this] { showAnalysisWindow(new TCorrForm(session_), this); });
+    menu_->addAction(tr("Correlation plot"), this, [this] { showAnalysisWindow(new TCorPlot(session_), this); });
+    menu_->addAction(tr("Equalence plot"), this, [this] { showAnalysisWindow(new TForm1(session_), this); });
     menu_->addSeparator();
     menu_->addAction(tr("Start model"), this, [this] { session_.RebuildStartModel(); });
     menu_->addAction(tr("Save table"), this, [this] {

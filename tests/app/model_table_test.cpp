@@ -217,7 +217,7 @@ TEST(ModelTable, PrecisionAndColoursAreKept) {
     EXPECT_EQ(form.table()->rowHeight(0), 30);
     ASSERT_NE(form.action("Significant digits 3"), nullptr);
     for (const char* t : {"Correlation matrix", "Correlation plot", "Equalence plot"})
-        EXPECT_FALSE(form.action(t)->isEnabled()) << t;
+        EXPECT_TRUE(form.action(t)->isEnabled()) << t;  // the analysis windows
     qunsetenv(app::UserSettingsVariable);
 }
 
