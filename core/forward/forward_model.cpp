@@ -137,8 +137,12 @@ namespace telvor {
 
 namespace {
 constexpr double SpeedOfLight = 299792458.0;  // m/s
-// Measured against adaptive quadrature of the kernel: up to here the designed
-// filter keeps the complex F within 1e-5 for the tested models.
+// Measured against adaptive quadrature of the kernel (r 10/20 m): the designed
+// filter keeps the complex F within 1e-5 while every layer's displacement to
+// conduction ratio Q = w eps0 eps rho stays below about 1 (the branch point
+// -K then stays clear of the real lambda axis); Q = 3 costs about 1e-3, Q = 10
+// about 1e-2. With Q small the filter holds 1e-6 up to about 10 MHz; the
+// frequencies beyond 1 MHz are left untrusted for the layered cases.
 constexpr double FilterTrustedFrequency = 1e6;
 // The quasi-static air leaves out terms of order (k0 r)^2 against the near field.
 constexpr double NearFieldLimit = 0.5;
@@ -159,7 +163,7 @@ std::string physicalDisplacementWarning(const ForwardModel& fm) {
     char text[200];
     std::snprintf(text, sizeof text,
                   "Physical displacement currents: frequencies up to %.4g Hz reach beyond %.4g Hz, where the "
-                  "near-field response is no longer accurate",
+                  "near-field response is no longer accurate (keep w eps0 eps rho below 1 in every layer)",
                   highest, limit);
     return text;
 }
