@@ -54,6 +54,16 @@ void BM_StationResponse(benchmark::State& state) {
 }
 BENCHMARK(BM_StationResponse)->Arg(4)->Arg(10)->Arg(30)->Arg(60)->Unit(benchmark::kMicrosecond);
 
+// The same with physical displacement currents in the earth (quasi-static air).
+void BM_StationResponsePhysical(benchmark::State& state) {
+    const ProfileData p = benchProfile(1, static_cast<int>(state.range(0)));
+    const StationData& s = p.stations[0];
+    static const auto fm = BuildApparentResistivityTable(benchProfile(0, 1), sharedModel().filter, true);
+    for (auto _ : state) benchmark::DoNotOptimize(StationResponse(*fm, s.params[0], s.params[1], s.thick));
+    state.counters["elements"] = static_cast<double>(FrequencyCount) * 180.0 * static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_StationResponsePhysical)->Arg(4)->Arg(10)->Arg(30)->Arg(60)->Unit(benchmark::kMicrosecond);
+
 // 1000 stations of 10 layers, everything ComputeStation does (apparent
 // resistivity and model error included).
 void BM_ProfileRecompute(benchmark::State& state) {

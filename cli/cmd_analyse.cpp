@@ -169,6 +169,7 @@ int runAnalyse(const AnalyseOptions& o) {
         std::cerr << "Error in data file: " << opened.reason << '\n';
         return 1;
     }
+    warnPhysicalDisplacement(p);
     const std::optional<int> found = stationIndex(p, o.station, "--station");
     if (!found) return 2;
     const int station = *found;
@@ -233,6 +234,7 @@ void addAnalyseCommand(CLI::App& app) {
     cmd->add_option("--threshold", o->threshold, "Model error threshold of the equivalent models, percent")
         ->check(numberAbove(0.0));
     cmd->add_flag("--json", o->json, "Print JSON for scripts");
+    addPhysicalDisplacementFlag(cmd);
     cmd->callback([o]() {
         std::cout.flush();
         if (const int rc = runAnalyse(*o); rc != 0) throw CLI::RuntimeError(rc);

@@ -77,6 +77,7 @@ void addForwardCommand(CLI::App& app) {
     cmd->add_option("-o,--output", o->output, "Field data file (.tvd) to write the response to")->required();
     addJobsOption(cmd, o->threads, "Threads to compute with (default: all cores)");
     cmd->add_flag("--json", o->json, "Print the model errors as JSON");
+    addPhysicalDisplacementFlag(cmd);
     cmd->callback([o]() {
         if (const int rc = runForward(*o); rc != 0) throw CLI::RuntimeError(rc);
     });

@@ -41,6 +41,7 @@ int runInfo(const InfoOptions& o) {
         std::cerr << "Error in data file: " << opened.reason << '\n';
         return 1;
     }
+    warnPhysicalDisplacement(p);
     const int style = p.componentStyle();
     const auto& labels = p.labels().fileLabels;
     const std::vector<DepthOfInvestigation> doi = profileDepthsOfInvestigation(p);
@@ -104,6 +105,7 @@ void addInfoCommand(CLI::App& app) {
     CLI::App* cmd = app.add_subcommand("info", "Header, frequencies and stations of a .tvd, .tvx or .telpr file");
     cmd->add_option("file", o->file, "Profile file")->required();
     cmd->add_flag("--json", o->json, "Print JSON for scripts");
+    addPhysicalDisplacementFlag(cmd);
     cmd->add_option("--settings", o->settings, "Settings file (.in) for the start models; default: built-in values")
         ->check(CLI::ExistingFile);
     cmd->callback([o]() {

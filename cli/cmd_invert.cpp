@@ -211,6 +211,7 @@ int runInvert(const InvertOptions& o) {
         std::cerr << "Error in data file: " << opened.reason << '\n';
         return 1;
     }
+    warnPhysicalDisplacement(p);
     const int count = static_cast<int>(p.stations.size());
     int from = 0, to = count - 1;
     if (!o.station.empty() || !o.first.empty()) {
@@ -296,6 +297,7 @@ void addInvertCommand(CLI::App& app) {
                     "(default: the settings' \"Target error, %\")")
         ->check(numberBetween(0.0, 100.0));
     addJobsOption(cmd, o->jobs, "Stations inverted at the same time (default: all cores)");
+    addPhysicalDisplacementFlag(cmd);
     cmd->add_option("--profile-style", o->profileStyle,
                     "Start model of each station: its own (current), the first station's (start) or the one "
                     "inverted before it (previous); default: the settings' \"Profile style\"")

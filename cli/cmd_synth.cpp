@@ -94,6 +94,7 @@ void addSynthCommand(CLI::App& app) {
                     "Noise in percent of each value (Gaussian, relative)")
         ->check(numberBetween(0.0, 100.0));
     cmd->add_option("--seed", o->seed, "Seed of the noise");
+    addPhysicalDisplacementFlag(cmd);
     cmd->add_option("--model-out", o->modelOutput, "Also write a model file (.tvx) that refers to the new data");
     cmd->callback([o]() {
         if (const int rc = runSynth(*o); rc != 0) throw CLI::RuntimeError(rc);

@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QString>
 
+#include "core/forward/forward_model.hpp"
 #include "core/util/text.hpp"
 #include "settings/settings_file.hpp"
 
@@ -92,6 +93,7 @@ bool loadSettingsFile(const std::string& fileName, Settings& settings) {
     ReadWarnings warnings;
     settings = loadSettings(QString::fromStdString(fileName), &warnings);
     printWarnings(warnings);
+    if (settings.physicalDisplacement) setPhysicalDisplacementDefault(true);
     return true;
 }
 
@@ -126,6 +128,16 @@ void addJobsOption(CLI::App* cmd, int& jobs, const std::string& help) {
     cmd->add_option("--threads", jobs, "Same as --jobs")
         ->check(rangeCheck(0, INFINITY, true, false, "--threads"))
         ->group("");
+}
+
+void addPhysicalDisplacementFlag(CLI::App* cmd) {
+    cmd->add_flag_callback("--physical-displacement", [] { setPhysicalDisplacementDefault(true); },
+                           "Earth layers with physical displacement currents (K = i w mu0/rho - w^2 mu0 eps0 eps)");
+}
+
+void warnPhysicalDisplacement(const ProfileData& profile) {
+    if (!profile.forward) return;
+    if (const std::string w = physicalDisplacementWarning(*profile.forward); !w.empty()) std::cerr << w << '\n';
 }
 
 std::string failureMessage(const CLI::App* app, const CLI::Error& e) {

@@ -51,6 +51,11 @@ CLI::Validator numberBetween(double low, double high);
 
 // "--jobs N" (0: all cores), with "--threads" as a hidden alias.
 void addJobsOption(CLI::App* cmd, int& jobs, const std::string& help);
+// --physical-displacement: the forward model with physical displacement currents
+// in the earth (also on when a settings file given has PhysicalDisplacement=1).
+void addPhysicalDisplacementFlag(CLI::App* cmd);
+// On stderr, when the profile's frequencies leave the range the option is trusted in.
+void warnPhysicalDisplacement(const ProfileData& profile);
 
 // The error text of a failed parse, with "--opt: must ..." read as
 // "--opt must ...".

@@ -21,6 +21,7 @@ bool loadProfile(const std::string& fileName, ProfileData& profile) {
         return false;
     }
     prepareForwardModel(profile);
+    warnPhysicalDisplacement(profile);
     return true;
 }
 

@@ -76,6 +76,7 @@ constexpr std::array keys{
     SettingKey{"UpdateAddress", TELVOR_FIELD(updateAddress)},
     SettingKey{"occamlayers", TELVOR_FIELD(occamLayers), r::OccamLayers},
     SettingKey{"targeterror", TELVOR_FIELD(targetError), r::TargetError},
+    SettingKey{"PhysicalDisplacement", TELVOR_FIELD(physicalDisplacement)},
 };
 
 #undef TELVOR_FIELD

@@ -116,6 +116,7 @@ struct Settings {
     bool robustWeights = true;
     int occamLayers = 25;      // layers of the smooth ("Occam") model
     double targetError = 0.0;  // its target model error, percent; 0 automatic
+    bool physicalDisplacement = false;  // forward model: physical displacement currents in the earth
 
     // Kept only while the program runs; never written to the file.
     struct RunTime {

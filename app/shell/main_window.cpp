@@ -40,6 +40,8 @@
 #include "core/data/field_data.hpp"
 #include "core/data/grid_export.hpp"
 #include "core/data/model_file.hpp"
+#include "core/forward/forward_setup.hpp"
+#include "core/inversion/model_export_depths.hpp"
 #include "core/session/open_profile.hpp"
 #include "core/session/profile_inversion.hpp"
 #include "core/util/text.hpp"
@@ -297,6 +299,17 @@ void TMainForm::applySettings() {
         return s.layerCount() > 0;
     });
     restartAutosave();
+    // The forward model is built with it: a change rebuilds it and recomputes the profile.
+    if (physicalDisplacementDefault() != settings_.physicalDisplacement) {
+        setPhysicalDisplacementDefault(settings_.physicalDisplacement);
+        if (session_.stationCount() > 0 && !busy_) {
+            prepareForwardModel(session_.profile());
+            computeStationsWithProgress(session_.profile(), {});
+            for (int i = 0; i < session_.stationCount(); ++i) session_.RefreshStation(i, true, true, true, false);
+            session_.SelectStation(session_.currentStation(), true);
+            panels_[5]->setText(QString::fromStdString(physicalDisplacementWarning(*session_.profile().forward)));
+        }
+    }
 }
 
 // --- Opening ------------------------------------------------------------------------
@@ -365,6 +378,8 @@ bool TMainForm::loadFile(const QString& fileName, OpenMode mode, const QString& 
                                          return true;
                                      });
     panels_[5]->clear();
+    if (r.ok && profile.forward)
+        panels_[5]->setText(QString::fromStdString(physicalDisplacementWarning(*profile.forward)));
     busy_ = false;
     if (!r.ok) {
         lastOpenError_ = QString::fromStdString(r.reason);
@@ -428,7 +443,7 @@ void TMainForm::chooseSaveFile() {
     dialog.setNameFilters(saveFilters());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     const int filter = static_cast<int>(saveFilters().indexOf(dialog.selectedNameFilter()));
-    saveAs(dialog.selectedFiles().first(), static_cast<SaveKind>(std::clamp(filter, 0, 3)));
+    saveAs(dialog.selectedFiles().first(), static_cast<SaveKind>(std::clamp(filter, 0, 5)));
 }
 
 bool TMainForm::saveAs(const QString& fileName, SaveKind kind) {
@@ -448,6 +463,14 @@ bool TMainForm::saveAs(const QString& fileName, SaveKind kind) {
         }
         case SaveKind::Section:
             return saveSections(fileName);
+        case SaveKind::ModelsCsv:
+        case SaveKind::ModelsVtk: {
+            WaitCursor wait;
+            const bool csv = kind == SaveKind::ModelsCsv;
+            r = exportModelsWithDepths(withExtension(fileName, csv ? ".csv" : ".vtk").toStdString(),
+                                       csv ? ModelExportFormat::Csv : ModelExportFormat::Vtk, p);
+            break;
+        }
     }
     if (!r) messages_.warn(tr("The file was not saved"), QString::fromStdString(r.reason));
     return r.ok;

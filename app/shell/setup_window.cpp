@@ -228,6 +228,10 @@ QWidget* ProgramSetupWindow::optionsTab() {
     auto* errors = new QGroupBox(tr("Model error"), page);
     auto* er = formIn(errors);
     er->addRow(tr("Alarm if error >"), alarm_);
+    physicalDisplacement_ = new QCheckBox(tr("Physical displacement currents"), page);
+    physicalDisplacement_->setToolTip(tr("Earth layers with K = i w mu0/rho - w^2 mu0 eps0 eps; off: the response "
+                                         "stored models were interpreted with"));
+    er->addRow(physicalDisplacement_);
 
     auto* plots = new QGroupBox(tr("Plots"), page);
     auto* pl = formIn(plots);
@@ -298,6 +302,7 @@ void ProgramSetupWindow::fill() {
     profileStyle_->setCurrentIndex(std::clamp(s.profileInversionStyle, 0, 2));
 
     autosave_->setChecked(s.autosave);
+    physicalDisplacement_->setChecked(s.physicalDisplacement);
     minutes_->setValue(s.autosaveMinutes);
     alarm_->setText(number(0, s.alarmError));
     linearStep_->setText(number(0, s.linearAxisStep));
@@ -337,6 +342,7 @@ void ProgramSetupWindow::store() {
     s.profileInversionStyle = profileStyle_->currentIndex();
 
     s.autosave = autosave_->isChecked();
+    s.physicalDisplacement = physicalDisplacement_->isChecked();
     s.autosaveMinutes = minutes_->value();
     take(alarm_, r::AlarmError, s.alarmError);
     take(linearStep_, r::LinearAxisStep, s.linearAxisStep);

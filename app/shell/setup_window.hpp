@@ -104,6 +104,7 @@ private:
     QComboBox* profileStyle_ = nullptr;
     QPushButton* lateral_ = nullptr;
     QCheckBox* autosave_ = nullptr;
+    QCheckBox* physicalDisplacement_ = nullptr;
     QSpinBox* minutes_ = nullptr;
     QLineEdit* alarm_ = nullptr;
     QLineEdit* linearStep_ = nullptr;

@@ -82,6 +82,7 @@ Settings changedSettings() {
     s.focusThreshold = 1.0;
     s.l2Eps = true;
     s.robustWeights = false;
+    s.physicalDisplacement = true;
     s.escapeLocalMinima = false;
     s.occamLayers = 60;
     s.targetError = 2.5;
@@ -167,6 +168,7 @@ TEST(SettingsFile, MissingFileGivesDefaultsAndSaveCreatesIt) {
         {"occamlayers", 25},
         {"targeterror", 0},
         {"EscapeLocalMinima", 1},
+        {"PhysicalDisplacement", 0},
     };
     QSettings ini(path, QSettings::IniFormat);
     ini.beginGroup("Telvor1dparam");
