@@ -6,7 +6,7 @@
 #include "cli/command_support.hpp"
 #include "cli/commands.hpp"
 #include "core/data/model_export.hpp"
-#include "core/inversion/depth_of_investigation.hpp"
+#include "core/inversion/model_export_depths.hpp"
 #include "core/session/open_profile.hpp"
 #include "settings/settings_file.hpp"
 
@@ -35,11 +35,8 @@ int runExport(const ExportOptions& o) {
         std::cerr << "Error in data file: " << opened.reason << '\n';
         return 1;
     }
-    std::vector<ExportDepths> depths;
-    for (const DepthOfInvestigation& d : profileDepthsOfInvestigation(p, o.jobs))
-        depths.push_back(d.ok ? ExportDepths{d.standard, d.conservative} : ExportDepths{});
     const ModelExportFormat format = o.format == "vtk" ? ModelExportFormat::Vtk : ModelExportFormat::Csv;
-    if (const IoResult r = exportModels(o.output, format, p, depths); !r) {
+    if (const IoResult r = exportModelsWithDepths(o.output, format, p, o.jobs); !r) {
         std::cerr << "Cannot write " << o.output << ": " << r.reason << '\n';
         return 1;
     }

@@ -18,7 +18,9 @@ QStringList openFilters() {
 
 QStringList saveFilters() {
     return {QStringLiteral("Project data files (*.tvx)"), QStringLiteral("Field data files (*.tvd)"),
-            QStringLiteral("Grid file (*.dat)"), QStringLiteral("Section file (*.sec)")};
+            QStringLiteral("Grid file (*.dat)"), QStringLiteral("Section file (*.sec)"),
+            QStringLiteral("Models with depths of investigation, CSV (*.csv)"),
+            QStringLiteral("Model section for ParaView, VTK (*.vtk)")};
 }
 
 std::optional<OpenMode> openModeForChoice(const QString& fileName, int filterIndex) {

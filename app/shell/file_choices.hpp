@@ -16,7 +16,7 @@ QStringList openFilters();
 // Filters of the save dialog, in their order; SaveKind numbers them.
 QStringList saveFilters();
 
-enum class SaveKind { Project = 0, FieldData = 1, Grid = 2, Section = 3 };
+enum class SaveKind { Project = 0, FieldData = 1, Grid = 2, Section = 3, ModelsCsv = 4, ModelsVtk = 5 };
 
 // The open mode for a file picked under filter `filterIndex`: ".tvd" and
 // ".telpr" open as field data whatever the filter; ".tvx" as project data

@@ -41,6 +41,7 @@
 #include "core/data/grid_export.hpp"
 #include "core/data/model_file.hpp"
 #include "core/forward/forward_setup.hpp"
+#include "core/inversion/model_export_depths.hpp"
 #include "core/session/open_profile.hpp"
 #include "core/session/profile_inversion.hpp"
 #include "core/util/text.hpp"
@@ -442,7 +443,7 @@ void TMainForm::chooseSaveFile() {
     dialog.setNameFilters(saveFilters());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     const int filter = static_cast<int>(saveFilters().indexOf(dialog.selectedNameFilter()));
-    saveAs(dialog.selectedFiles().first(), static_cast<SaveKind>(std::clamp(filter, 0, 3)));
+    saveAs(dialog.selectedFiles().first(), static_cast<SaveKind>(std::clamp(filter, 0, 5)));
 }
 
 bool TMainForm::saveAs(const QString& fileName, SaveKind kind) {
@@ -462,6 +463,14 @@ bool TMainForm::saveAs(const QString& fileName, SaveKind kind) {
         }
         case SaveKind::Section:
             return saveSections(fileName);
+        case SaveKind::ModelsCsv:
+        case SaveKind::ModelsVtk: {
+            WaitCursor wait;
+            const bool csv = kind == SaveKind::ModelsCsv;
+            r = exportModelsWithDepths(withExtension(fileName, csv ? ".csv" : ".vtk").toStdString(),
+                                       csv ? ModelExportFormat::Csv : ModelExportFormat::Vtk, p);
+            break;
+        }
     }
     if (!r) messages_.warn(tr("The file was not saved"), QString::fromStdString(r.reason));
     return r.ok;

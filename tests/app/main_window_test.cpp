@@ -13,6 +13,7 @@
 #include "app/sections/pseudo_section_view.hpp"
 #include "app/shell/desktop_services.hpp"
 #include "app_test_support.hpp"
+#include "support/csv_reader.hpp"
 
 namespace telvor::test {
 namespace {
@@ -401,6 +402,27 @@ TEST_F(MainWindowTest, SaveKindsWriteTheirFiles) {
     EXPECT_TRUE(w->saveAs(stem + ".sec", app::SaveKind::Section));
     for (const char* name : {"out.tvx", "out.tvd", "out.dat", "outResistivity.sec", "outResistivity.svg"})
         EXPECT_TRUE(QFileInfo::exists(qs(dir.file(name)))) << name;
+    EXPECT_TRUE(said.warned.isEmpty());
+}
+
+// The two model exports offered by the save dialog: a table one row per
+// station and layer, and the section as cells for ParaView.
+TEST_F(MainWindowTest, SaveDataExportsTheModelsAsCsvAndVtk) {
+    auto w = window();
+    ASSERT_TRUE(w->openFile(copyExample("profile_modphase.tvd", "line2.tvd")));
+    EXPECT_TRUE(app::saveFilters().size() == 6 && app::saveFilters()[4].contains("*.csv") &&
+                app::saveFilters()[5].contains("*.vtk"));
+    const QString stem = qs(dir.file("models"));
+    ASSERT_TRUE(w->saveAs(stem, app::SaveKind::ModelsCsv));
+    ASSERT_TRUE(w->saveAs(stem, app::SaveKind::ModelsVtk));
+    bool ok = false;
+    const auto rows = readCsv(TempDir::read(dir.file("models.csv")), &ok);
+    ASSERT_TRUE(ok);
+    ASSERT_GT(rows.size(), 25u);
+    EXPECT_EQ(rows[0][11], "DOI standard");
+    const VtkSummary v = readVtkSummary(TempDir::read(dir.file("models.vtk")));
+    EXPECT_TRUE(v.countsAgree);
+    EXPECT_GE(v.cells, static_cast<long>(rows.size() - 1));
     EXPECT_TRUE(said.warned.isEmpty());
 }
 
