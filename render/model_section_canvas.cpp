@@ -48,11 +48,10 @@ Qt::BrushStyle stripBrush(int style) {
 
 // The wells are placed and their strips sized (shownWellsExtent) before the axes are set.
 void paintWells(QPainter& p, const QRectF& plot, const SectionAxes& ax, const ModelSection& m,
-                const std::vector<carotagedata>& wells, const QRectF* dirty) {
+                const std::vector<carotagedata>& wells, const QRectF* dirty, const QFont& small) {
     p.save();
     p.setClipRect(dirty ? plot.adjusted(0, 0, 1, 1).intersected(*dirty) : plot.adjusted(0, 0, 1, 1));
     p.translate(plot.topLeft());
-    const QFont small = marksFont();
     const QFontMetricsF fm(small);
     for (std::size_t i = 0; i < wells.size(); ++i) {
         const carotagedata& w = wells[i];
@@ -153,13 +152,16 @@ bool overlaps(const RectF& a, const QRectF& b) {
 
 // The label fonts and their measures, made once per picture: measuring a
 // label is most of what painting it costs.
+QFont smallerOf(const QFont& font) {
+    QFont f = font;
+    f.setPixelSize(std::max(6, font.pixelSize() - 2));
+    return f;
+}
+
 struct LabelFonts {
-    QFont normal = marksFont();
-    QFont smaller = [] {
-        QFont f = marksFont();
-        f.setPixelSize(std::max(6, marksFont().pixelSize() - 2));
-        return f;
-    }();
+    explicit LabelFonts(const QFont& marks) : normal(marks), smaller(smallerOf(marks)) {}
+    QFont normal;
+    QFont smaller;
     QFontMetricsF normalMetrics{normal};
     QFontMetricsF smallerMetrics{smaller};
     QHash<QString, qreal> normalAdvance, smallerAdvance;
@@ -218,6 +220,7 @@ struct ModelSectionCanvas::Frame {
     QRectF area;
     QSize imageSize;
     ModelSectionRequest options;  // as painted
+    QFont axisFont, marksFont;    // in pixels
     std::string why;              // nothing to show: the notice painted instead
     Caption caption;
     ModelSection m;
@@ -248,6 +251,8 @@ std::string layout(Frame& f, const QRectF& area, const ProfileData& profile, Mod
     const int param = rq.parameter == 1 ? 1 : 0;
     f.area = area;
     f.caption = parameterCaption(param);
+    f.axisFont = pictureFont(rq.axisFont, axisFont());
+    f.marksFont = pictureFont(rq.marksFont, marksFont());
     ModelSection& m = f.m;
     m.Parameter = param;
     m.Numlevels = rq.levels;
@@ -344,7 +349,7 @@ void buildContent(Frame& f, const ProfileData& profile) {
     f.columns.assign(n, {});
     for (std::size_t k = 0; k < n; ++k) keepModel(f, profile, k);
     if (f.keepsColumns()) {
-        LabelFonts fonts;
+        LabelFonts fonts(f.marksFont);
         for (std::size_t k = 0; k < n; ++k) f.columns[k] = columnDraw(f, profile, k, fonts);
     }
     if (f.m.DrawMode == ModelSection::Contour) f.contour.build(f.m, profile, f.ax);
@@ -353,9 +358,8 @@ void buildContent(Frame& f, const ProfileData& profile) {
 
 void paintLabels(QPainter& p, const Frame& f, const QRectF* dirty) {
     p.save();
-    const QFont normal = marksFont();
-    QFont smaller = normal;
-    smaller.setPixelSize(std::max(6, normal.pixelSize() - 2));
+    const QFont& normal = f.marksFont;
+    const QFont smaller = smallerOf(normal);
     for (const ColumnDraw& c : f.columns) {
         if (dirty && !overlaps(c.bounds, *dirty)) continue;
         for (const Label& l : c.labels) {
@@ -372,7 +376,9 @@ void paintLabels(QPainter& p, const Frame& f, const QRectF* dirty) {
 void paintFrame(const Frame& f, QPainter& p, const ProfileData& profile, const ModelSectionRequest& rq,
                 const QRectF* dirty) {
     const ModelSection& m = f.m;
-    if (!dirty) paintTitle(p, f.area, "Model section: " + f.caption.title + " (" + modeName(rq.mode) + ")");
+    if (!dirty)
+        paintTitle(p, f.area, "Model section: " + f.caption.title + " (" + modeName(rq.mode) + ")",
+                   titleFontFor(rq.axisFont));
     if (!f.why.empty()) {
         paintNotice(p, f.area, f.why);
         return;
@@ -426,19 +432,21 @@ void paintFrame(const Frame& f, QPainter& p, const ProfileData& profile, const M
     }
     p.restore();
 
-    if (!rq.wells.empty()) paintWells(p, plot, f.ax, m, rq.wells, dirty);
-    paintAxes(p, plot, {f.ax, "Position, m", "Depth, m"});
+    if (!rq.wells.empty()) paintWells(p, plot, f.ax, m, rq.wells, dirty, f.marksFont);
+    paintAxes(p, plot, {f.ax, "Position, m", "Depth, m", f.axisFont});
     // The colour bar and the station marks lie outside the plot.
     if (dirty) return;
     if (rq.colourBar)
-        paintColourBar(p, barFor(plot, m.Levels, m.FillColors, {}, m.DrawMode == ModelSection::Smooth, m.pal, f.scale),
-                       f.caption.bar);
+        paintColourBar(p,
+                       barFor(plot, m.Levels, m.FillColors, {}, m.DrawMode == ModelSection::Smooth, m.pal, f.scale,
+                              f.axisFont),
+                       f.caption.bar, f.axisFont);
     std::vector<StationMark> marks;
     for (int s : m.columnStations) {
         const StationData& st = profile.stations[static_cast<std::size_t>(s)];
         marks.push_back({f.ax.px(st.x), st.name, s == rq.currentStation});
     }
-    paintStationMarks(p, plot, marks, QColor(Qt::white));
+    paintStationMarks(p, plot, marks, QColor(Qt::white), f.marksFont);
 }
 
 bool sameScaleChoice(const ScaleChoice& a, const ScaleChoice& b) {
@@ -462,7 +470,8 @@ bool sameWells(const std::vector<carotagedata>& a, const std::vector<carotagedat
 bool sameOptions(const ModelSectionRequest& a, const ModelSectionRequest& b) {
     return a.parameter == b.parameter && a.mode == b.mode && a.levels == b.levels && sameScaleChoice(a.scale, b.scale) &&
            a.labels == b.labels && a.border == b.border && a.colourBar == b.colourBar &&
-           a.currentStation == b.currentStation && a.pal == b.pal && sameWells(a.wells, b.wells);
+           a.currentStation == b.currentStation && a.pal == b.pal && a.axisFont == b.axisFont &&
+           a.marksFont == b.marksFont && sameWells(a.wells, b.wells);
 }
 
 // Whether everything outside the changed columns is drawn as before.
@@ -523,7 +532,7 @@ bool ModelSectionCanvas::update(QImage& image, const QRectF& area, const Profile
     }
     if (f.keepsColumns()) {
         // A column follows its own model and, under the relief, its neighbours' model tops.
-        LabelFonts fonts;
+        LabelFonts fonts(f.marksFont);
         std::vector<bool> redo(n, false);
         for (std::size_t k = 0; k < n; ++k)
             if (changed[k])

@@ -1,5 +1,6 @@
 #include "render/paint_helpers.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QFontMetricsF>
@@ -39,6 +40,21 @@ QFont axisFont() { return fontOfPixels(11); }
 QFont marksFont() { return fontOfPixels(9); }
 QFont titleFont() { return fontOfPixels(13, true); }
 
+QFont pictureFont(const std::optional<QFont>& chosen, const QFont& builtIn) {
+    if (!chosen) return builtIn;
+    QFont f = *chosen;
+    if (f.pointSizeF() > 0) f.setPixelSize(std::max(1, static_cast<int>(std::lround(f.pointSizeF() * 96.0 / 72.0))));
+    return f;
+}
+
+QFont titleFontFor(const std::optional<QFont>& axis) {
+    if (!axis) return titleFont();
+    QFont f = pictureFont(axis, axisFont());
+    f.setPixelSize(f.pixelSize() + 2);
+    f.setBold(true);
+    return f;
+}
+
 void paintContourPicture(QPainter& p, const ContourPicture& pic, QPointF origin) {
     p.save();
     // Without antialiasing neighbouring bands meet without a seam.
@@ -60,7 +76,7 @@ void paintContourPicture(QPainter& p, const ContourPicture& pic, QPointF origin)
 void paintAxes(QPainter& p, const QRectF& plot, const AxisLayout& layout) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
-    p.setFont(axisFont());
+    p.setFont(layout.font);
     const QFontMetricsF fm(p.font());
     p.setPen(QPen(Qt::black, 1.0));
     p.setBrush(Qt::NoBrush);
@@ -107,7 +123,7 @@ void paintAxes(QPainter& p, const QRectF& plot, const AxisLayout& layout) {
     p.restore();
 }
 
-void paintColourBar(QPainter& p, const ColourBarLayout& layout, const std::string& caption) {
+void paintColourBar(QPainter& p, const ColourBarLayout& layout, const std::string& caption, const QFont& font) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(Qt::NoPen);
@@ -121,7 +137,7 @@ void paintColourBar(QPainter& p, const ColourBarLayout& layout, const std::strin
         p.setPen(QPen(toQColor(t.colour), 1.0));
         p.drawLine(QPointF(t.points[0].x, t.points[0].y), QPointF(t.points[1].x, t.points[1].y));
     }
-    p.setFont(axisFont());
+    p.setFont(font);
     const QFontMetricsF fm(p.font());
     p.setPen(Qt::black);
     for (const ColourBarLabel& l : layout.labels)
@@ -130,13 +146,16 @@ void paintColourBar(QPainter& p, const ColourBarLayout& layout, const std::strin
     const std::size_t sub = caption.find('_');
     const QString base = QString::fromStdString(caption.substr(0, sub));
     QPointF at(layout.captionAt.x, layout.captionAt.y + fm.ascent());
-    QFont big = axisFont();
-    big.setPixelSize(14);
+    const int px = font.pixelSize() > 0 ? font.pixelSize() : static_cast<int>(std::lround(fm.height()));
+    QFont big = font;
+    big.setPixelSize(px + 3);
     p.setFont(big);
     p.drawText(at, base);
     if (sub != std::string::npos) {
         const double w = QFontMetricsF(big).horizontalAdvance(base);
-        p.setFont(marksFont());
+        QFont small = font;
+        small.setPixelSize(std::max(6, px - 2));
+        p.setFont(small);
         p.drawText(at + QPointF(w, 3), QString::fromStdString(caption.substr(sub + 1)));
     }
     p.setPen(QPen(Qt::black, 1.0));
@@ -145,10 +164,11 @@ void paintColourBar(QPainter& p, const ColourBarLayout& layout, const std::strin
     p.restore();
 }
 
-void paintStationMarks(QPainter& p, const QRectF& plot, const std::vector<StationMark>& marks, QColor colour) {
+void paintStationMarks(QPainter& p, const QRectF& plot, const std::vector<StationMark>& marks, QColor colour,
+                       const QFont& font) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
-    p.setFont(marksFont());
+    p.setFont(font);
     const QFontMetricsF fm(p.font());
     for (const StationMark& m : marks) {
         const double x = plot.left() + m.x;

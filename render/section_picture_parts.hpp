@@ -27,7 +27,7 @@ struct ChosenScale {
     friend bool operator==(const ChosenScale&, const ChosenScale&) = default;
 };
 
-void paintTitle(QPainter& p, const QRectF& area, const std::string& title);
+void paintTitle(QPainter& p, const QRectF& area, const std::string& title, const QFont& font);
 
 // The level scale a picture uses: user limits, else the data's own range
 // (`ownMin`..`ownMax` with `ownLog`, as the section computed it) or the
@@ -35,7 +35,8 @@ void paintTitle(QPainter& p, const QRectF& area, const std::string& title);
 ChosenScale chooseScale(const ScaleChoice& c, const arofdouble& values, bool logByDefault, bool trim, double ownMin,
                         double ownMax, bool ownLog);
 
+// `font`: the colour bar's labels, which its layout spaces.
 ColourBarLayout barFor(const QRectF& plot, const arofdouble& levels, const arofint& fill, const arofint& ticks,
-                       bool smooth, const TGradPalette& pal, const ChosenScale& scale);
+                       bool smooth, const TGradPalette& pal, const ChosenScale& scale, const QFont& font);
 
 }  // namespace telvor::render::detail

@@ -25,10 +25,10 @@ namespace {
 
 constexpr double MarginLeft = 72, MarginRight = 92, MarginTop = 64, MarginBottom = 44;
 
-double textHeight() { return QFontMetricsF(axisFont()).boundingRect(QStringLiteral("123")).height(); }
+double textHeight(const QFont& font) { return QFontMetricsF(font).boundingRect(QStringLiteral("123")).height(); }
 
 ColourBarLayout colourBarFor(const QRectF& plot, const arofdouble& levels, const arofint& fill, const arofint& ticks,
-                             bool smooth, const TGradPalette& pal) {
+                             bool smooth, const TGradPalette& pal, const QFont& font) {
     ColourBarRequest r;
     r.plot = {plot.left(), plot.top(), plot.right(), plot.bottom()};
     r.levels = levels;
@@ -36,7 +36,7 @@ ColourBarLayout colourBarFor(const QRectF& plot, const arofdouble& levels, const
     r.tickColours = ticks;
     r.smooth = smooth;
     r.paletteTable = pal.table();
-    r.textHeight = textHeight();
+    r.textHeight = textHeight(font);
     return layoutColourBar(r);
 }
 
@@ -53,9 +53,9 @@ Caption kindCaption(const ProfileData& profile, int kind) {
 
 namespace detail {
 
-void paintTitle(QPainter& p, const QRectF& area, const std::string& title) {
+void paintTitle(QPainter& p, const QRectF& area, const std::string& title, const QFont& font) {
     p.save();
-    p.setFont(titleFont());
+    p.setFont(font);
     p.setPen(Qt::black);
     const QFontMetricsF fm(p.font());
     p.drawText(QPointF(area.left() + 8, area.top() + 4 + fm.ascent()), QString::fromStdString(title));
@@ -90,12 +90,12 @@ ChosenScale chooseScale(const ScaleChoice& c, const arofdouble& values, bool log
 }
 
 ColourBarLayout barFor(const QRectF& plot, const arofdouble& levels, const arofint& fill, const arofint& ticks,
-                       bool smooth, const TGradPalette& pal, const ChosenScale& scale) {
-    ColourBarLayout bar = colourBarFor(plot, levels, fill, ticks, smooth, pal);
+                       bool smooth, const TGradPalette& pal, const ChosenScale& scale, const QFont& font) {
+    ColourBarLayout bar = colourBarFor(plot, levels, fill, ticks, smooth, pal, font);
     if (!scale.constant) return bar;
     ColourBarRequest r;
     r.plot = {plot.left(), plot.top(), plot.right(), plot.bottom()};
-    r.textHeight = textHeight();
+    r.textHeight = textHeight(font);
     r.constant = true;
     r.constantValue = scale.constantValue;
     const int band = bandIndexOf(scale.constantValue, levels);
@@ -115,14 +115,27 @@ QRectF sectionPlotRect(const QRectF& area) {
 std::string paintPseudoSection(QPainter& p, const QRectF& area, const ProfileData& profile,
                                const PseudoSectionRequest& rq, PseudoSectionLayout* layout) {
     const Caption caption = kindCaption(profile, std::clamp(rq.kind, 0, 2));
-    paintTitle(p, area, "Pseudo-section: " + caption.title);
+    const QFont font = pictureFont(rq.axisFont, axisFont());
+    paintTitle(p, area, "Pseudo-section: " + caption.title, titleFontFor(rq.axisFont));
     ContourEngine e;
     e.Numlevels = rq.levels;
     e.LinesVisible = rq.isolines;
     e.SmoothImage = rq.smooth;
     e.pal = rq.pal;
     e.ipal = rq.ipal;
-    const PseudoSectionFill fill = FillFromProfile(e, profile, rq.kind, 0, 0);
+    const bool frequency = rq.abscissa == 1;
+    const bool table = rq.kind >= 0 && rq.kind < 3 && rq.abscissaKind[static_cast<std::size_t>(rq.kind)] == 2;
+    const bool second = frequency && table && profile.altAxis.size() >= 2;
+    const PseudoSectionFill fill = FillFromProfile(e, profile, rq.kind, rq.abscissaIndex, second ? 1 : 0,
+                                                   table ? rq.abscissaKind : std::array<int, 3>{0, 0, 0});
+    if (frequency && !second && fill.filled) {
+        // f = 1 / T: on logarithmic axes a mirror of the square root of the
+        // period, so the triangles stay as they were.
+        for (int i = 1; i < e.PointCount; ++i) {
+            double& y = e.Vertices[static_cast<std::size_t>(i)].RawY;
+            y = 1.0 / (y * y);
+        }
+    }
     if (layout) *layout = PseudoSectionLayout{};
     if (!fill.filled) {
         const std::string why = "no " + caption.title + " values at two or more stations and frequencies";
@@ -140,6 +153,13 @@ std::string paintPseudoSection(QPainter& p, const QRectF& area, const ProfileDat
 
     const QRectF plot = sectionPlotRect(area);
     e.PlaceCoordinates(false, true);
+    if (frequency) {
+        // The picture's top is its smallest y: the highest frequency.
+        for (int i = 1; i < e.PointCount; ++i) e.Vertices[static_cast<std::size_t>(i)].y *= -1.0;
+        const double lo = -e.MaxY;
+        e.MaxY = -e.MinY;
+        e.MinY = lo;
+    }
     e.pictureWidth = plot.width();
     e.pictureHeight = plot.height();
     double yLo = 1e300, yHi = -1e300;
@@ -147,7 +167,9 @@ std::string paintPseudoSection(QPainter& p, const QRectF& area, const ProfileDat
         yLo = std::min(yLo, e.Vertices[static_cast<std::size_t>(i)].RawY);
         yHi = std::max(yHi, e.Vertices[static_cast<std::size_t>(i)].RawY);
     }
-    const SectionAxes ax{e.MinX, e.MaxX, yLo, yHi, true, plot.width(), plot.height()};
+    // High frequencies (short periods) at the top, as depth grows downward.
+    const SectionAxes ax = frequency ? SectionAxes{e.MinX, e.MaxX, yHi, yLo, true, plot.width(), plot.height()}
+                                     : SectionAxes{e.MinX, e.MaxX, yLo, yHi, true, plot.width(), plot.height()};
 
     p.save();
     p.setClipRect(plot);
@@ -188,9 +210,10 @@ std::string paintPseudoSection(QPainter& p, const QRectF& area, const ProfileDat
         }
         p.restore();
     }
-    paintAxes(p, plot, {ax, "Position, m", "VT, \u221As"});
+    paintAxes(p, plot, {ax, "Position, m", frequency ? "f, Hz" : "VT, \u221As", font});
     if (rq.colourBar)
-        paintColourBar(p, barFor(plot, e.Levels, e.FillColors, e.LineColors, rq.smooth, e.pal, scale), caption.bar);
+        paintColourBar(p, barFor(plot, e.Levels, e.FillColors, e.LineColors, rq.smooth, e.pal, scale, font), caption.bar,
+                       font);
     std::vector<StationMark> marks;
     for (std::size_t i = 0; i < fill.StationMarks.size(); ++i) {
         const int s = fill.markStations[i];

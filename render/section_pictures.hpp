@@ -3,10 +3,12 @@
 // of one data kind and the model section of one layer parameter in any of its
 // four drawing modes, with axes, colour bar, station markers and well logs.
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <QFont>
 #include <QPainter>
 #include <QRectF>
 
@@ -47,6 +49,15 @@ struct PseudoSectionRequest {
     int currentStation = -1;
     TGradPalette pal;
     TGradPalette ipal{TGradPalette::ReversedKeys};
+    // Axes, tick labels and colour bar; none: the built-in font.
+    std::optional<QFont> axisFont;
+    // The vertical abscissa: 0 the square root of the period, 1 the frequency
+    // (logarithmic, the highest at the top). The frequency is the second
+    // abscissa for a kind that holds a table over both (`abscissaKind` 2) when
+    // there are two or more of it, else it follows from the periods.
+    int abscissa = 0;
+    int abscissaIndex = 0;  // row of a table kind, the other abscissa fixed
+    std::array<int, 3> abscissaKind{0, 0, 0};
 };
 
 // Where a painted pseudo-section put things, for a view's mouse and exports.
@@ -76,6 +87,9 @@ struct ModelSectionRequest {
     // A depth range kept by the view (top, bottom); none: from the models.
     std::optional<double> minDepth, maxDepth;
     TGradPalette pal;
+    // None: the built-in fonts. The axis font serves the axes and the colour
+    // bar; the marks font the layer values, station names and well captions.
+    std::optional<QFont> axisFont, marksFont;
     std::vector<carotagedata> wells;  // placed against this profile when drawn; the axes take them in
     // Set when drawn: the plot's extent (position, depth), the wells included.
     RectF shown;

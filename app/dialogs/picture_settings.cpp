@@ -11,25 +11,19 @@
 #include <QSaveFile>
 #include <QSpinBox>
 
-#include "render/paint_helpers.hpp"
 
 namespace telvor::app {
 
-double fontGrowth(const PictureSettings& s) {
-    if (s.automatic || s.fontIncrement == 0) return 1.0;
-    // The labels are sized in pixels; a point of increment counts as a pixel.
-    const double base = std::max(1, render::axisFont().pixelSize());
-    return std::max(0.25, (base + s.fontIncrement) / base);
-}
+int fontIncrementOf(const PictureSettings& s) { return s.automatic ? 0 : s.fontIncrement; }
 
-QSize pictureSize(const PictureSettings& s, QSize viewSize, QSize plotSize, const RectF& extent, double grow) {
+QSize pictureSize(const PictureSettings& s, QSize viewSize, QSize plotSize, const RectF& extent) {
     if (s.automatic) return viewSize;
     const double dotsPerCm = s.dpi / 2.54;
     const double w = std::abs(extent.width()) / std::max(1, s.horizontalScale) * dotsPerCm;
     const double h = std::abs(extent.height()) / std::max(1, s.verticalScale) * dotsPerCm;
     // Bounded so a careless scale never asks for a gigantic bitmap.
-    const int roomX = static_cast<int>(std::lround((viewSize.width() - plotSize.width()) * grow));
-    const int roomY = static_cast<int>(std::lround((viewSize.height() - plotSize.height()) * grow));
+    const int roomX = viewSize.width() - plotSize.width();
+    const int roomY = viewSize.height() - plotSize.height();
     const int width = static_cast<int>(std::min(20000.0, std::round(w))) + roomX;
     const int height = static_cast<int>(std::min(20000.0, std::round(h))) + roomY;
     return {std::max(1, width), std::max(1, height)};
@@ -37,7 +31,7 @@ QSize pictureSize(const PictureSettings& s, QSize viewSize, QSize plotSize, cons
 
 int dotsPerMetre(int dpi) { return static_cast<int>(std::lround(dpi * 39.37007874)); }
 
-IoResult saveScaledPicture(const QString& fileName, const PictureSettings& s, QSize size, double grow,
+IoResult saveScaledPicture(const QString& fileName, const PictureSettings& s, QSize size,
                            const render::PaintFunction& paint) {
     const QByteArray format = QFileInfo(fileName).suffix().toLower() == "png" ? "PNG" : "BMP";
     QImage image(size, QImage::Format_RGB32);
@@ -47,10 +41,7 @@ IoResult saveScaledPicture(const QString& fileName, const PictureSettings& s, QS
     {
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
-        // The view's own fonts stay as they are: only this drawing grows.
-        if (grow > 0 && grow != 1.0) p.scale(grow, grow);
-        const double g = grow > 0 ? grow : 1.0;
-        paint(p, QRectF(0, 0, size.width() / g, size.height() / g));
+        paint(p, QRectF(0, 0, size.width(), size.height()));
     }
     QSaveFile out(fileName);
     if (!out.open(QIODevice::WriteOnly))

@@ -25,25 +25,22 @@ struct PictureSettings {
     int fontIncrement = 0;       // "Font size": points added to the picture's text
 };
 
-// How much the picture's text grows for the font size increment: 1 when
-// automatic; otherwise the labels' size plus the increment over their size.
-double fontGrowth(const PictureSettings& s);
+// Points the saved picture's fonts grow by: 0 when automatic, else the
+// font size increment.
+int fontIncrementOf(const PictureSettings& s);
 
 // The picture's pixel size: the view's size when automatic; otherwise the
 // plot's data extent at the scales and resolution plus the view's room
-// outside the plot (`plotSize` is the plot inside `viewSize`), that room
-// grown with the text by `grow`.
-QSize pictureSize(const PictureSettings& s, QSize viewSize, QSize plotSize, const RectF& extent, double grow = 1.0);
+// outside the plot (`plotSize` is the plot inside `viewSize`).
+QSize pictureSize(const PictureSettings& s, QSize viewSize, QSize plotSize, const RectF& extent);
 
 // Pixels per metre written into a bitmap for a resolution in dots per inch.
 int dotsPerMetre(int dpi);
 
 // Writes a bitmap (BMP or PNG by the extension) with the settings'
-// resolution, through a temporary file that replaces the target. With
-// `grow` above 1 the drawing is laid out smaller and magnified, so every
-// text (axis labels and titles, marks, colour bar) comes out larger while
-// the plot keeps the size the scales give it.
-IoResult saveScaledPicture(const QString& fileName, const PictureSettings& s, QSize size, double grow,
+// resolution, through a temporary file that replaces the target; `paint`
+// draws at the picture's own size (grown fonts are the caller's).
+IoResult saveScaledPicture(const QString& fileName, const PictureSettings& s, QSize size,
                            const render::PaintFunction& paint);
 
 // "Picture settings": edits the settings in place on "Ok".

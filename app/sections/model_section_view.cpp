@@ -289,10 +289,13 @@ IoResult TModelSection::saveBitmap(const QString& fileName) {
     if (const IoResult r = checkWritableTarget(fileName); !r) return r;
     ensurePicture();
     const QSize plot = plot_.size().toSize();
-    const double grow = fontGrowth(pictureSettings_);
-    const QSize size = pictureSize(pictureSettings_, this->size(), plot, request_.shown, grow);
-    return saveScaledPicture(fileName, pictureSettings_, size, grow,
-                             [this](QPainter& p, const QRectF& area) { paintSection(p, area); });
+    const QSize size = pictureSize(pictureSettings_, this->size(), plot, request_.shown);
+    // Only the saved picture's text grows; the view keeps its fonts.
+    fontPoints_ = fontIncrementOf(pictureSettings_);
+    const IoResult r = saveScaledPicture(fileName, pictureSettings_, size,
+                                         [this](QPainter& p, const QRectF& area) { paintSection(p, area); });
+    fontPoints_ = 0;
+    return r;
 }
 
 IoResult TModelSection::SaveSection(const QString& stem) {
@@ -332,6 +335,8 @@ void TModelSection::printPreview() {
 
 void TModelSection::drawWithRequest(const QRectF& area, int current, const std::function<void(const QRectF&)>& draw) {
     request_.currentStation = current;
+    request_.axisFont = chosenFont(axisFont_, defaultAxisFont(), render::axisFont(), fontPoints_);
+    request_.marksFont = chosenFont(marksFont_, defaultMarksFont(), render::marksFont(), fontPoints_);
     const OwnScale own = followPseudoScale();
     draw(marginArea(area, marginsInUse()));
     restoreOwnScale(own);

@@ -176,8 +176,11 @@ private:
     bool savesOptions_ = true;
     PictureSettings pictureSettings_;
     std::array<int, 4> margins_{0, 0, 0, 0};
-    QFont axisFont_{QStringLiteral("Arial"), 8};
-    QFont marksFont_{QStringLiteral("Small Fonts"), 7};
+    static QFont defaultAxisFont() { return QFont(QStringLiteral("Arial"), 8); }
+    static QFont defaultMarksFont() { return QFont(QStringLiteral("Small Fonts"), 7); }
+    QFont axisFont_ = defaultAxisFont();
+    QFont marksFont_ = defaultMarksFont();
+    int fontPoints_ = 0;  // added to the fonts while a picture is saved
     bool commonMargins_ = false;
     bool joinedLevelScale_ = false;
     bool drawnJoined_ = false;

@@ -287,7 +287,17 @@ void TPseudoSection::printPreview() {
 
 // --- Drawing and mouse -----------------------------------------------------------------
 
+void TPseudoSection::prepareRequest() {
+    request_.axisFont = chosenFont(axisFont_, defaultAxisFont(), render::axisFont());
+    // Only a kind with a table over both abscissas chooses; the others keep their own.
+    const int own = abscissaKind_[static_cast<std::size_t>(request_.kind)];
+    request_.abscissa = own == 2 ? abscissaChoice_ : own;
+    request_.abscissaIndex = abscissaIndex_;
+    request_.abscissaKind = abscissaKind_;
+}
+
 void TPseudoSection::paintSection(QPainter& p, const QRectF& area) {
+    prepareRequest();
     request_.currentStation = session_.currentStation();
     render::paintPseudoSection(p, marginArea(area, margins_), session_.profile(), request_, &layout_);
 }
@@ -325,6 +335,7 @@ void TPseudoSection::paintEvent(QPaintEvent*) {
         // Stepping along the profile moves only the current station's
         // marker, drawn over the kept picture.
         request_.currentStation = -1;
+        prepareRequest();
         render::paintPseudoSection(ip, marginArea(QRectF(rect()), margins_), session_.profile(), request_, &layout_);
         pictureValid_ = true;
         updateMenuMarks();  // a refused log scale shows unticked at once

@@ -46,7 +46,10 @@ public:
     int AbscissaChoice() const { return abscissaChoice_; }
     int AbscissaIndex() const { return abscissaIndex_; }
     // Which kinds hold a table over both abscissas (2) or use one (0, 1).
-    void setAbscissaKind(const std::array<int, 3>& kinds) { abscissaKind_ = kinds; }
+    void setAbscissaKind(const std::array<int, 3>& kinds) {
+        abscissaKind_ = kinds;
+        invalidate();
+    }
 
     QMenu* menu() const { return menu_; }
     // The menu item with this caption, or null.
@@ -104,6 +107,8 @@ private:
     void askAbscissaIndex(int abscissa);
     QString tipAt(QPointF at) const;
     void noteScale();
+    // The fonts and the abscissa into the request before a paint.
+    void prepareRequest();
     // The picture is drawn again at the next paint.
     void invalidate();
 
@@ -114,7 +119,8 @@ private:
     SectionPrompts prompts_;
     bool savesOptions_ = true;
     std::array<int, 4> margins_{0, 0, 0, 0};
-    QFont axisFont_{QStringLiteral("Arial"), 8};
+    static QFont defaultAxisFont() { return QFont(QStringLiteral("Arial"), 8); }
+    QFont axisFont_ = defaultAxisFont();
     bool joinedLevelScale_ = false;  // kept for the settings file; the model section decides
     std::array<int, 3> abscissaKind_{0, 0, 0};
     int abscissaChoice_ = 0;

@@ -1,6 +1,7 @@
 #include "app/sections/section_view_common.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QAction>
 #include <QKeyEvent>
@@ -122,6 +123,20 @@ void readFont(QSettings& ini, const QString& key, QFont& font) {
 }
 
 void writeFont(QSettings& ini, const QString& key, const QFont& font) { ini.setValue(key, fontSettingText(font)); }
+
+std::optional<QFont> chosenFont(const QFont& font, const QFont& builtIn, const QFont& drawingFont, int points) {
+    const bool isDefault = font.family().compare(builtIn.family(), Qt::CaseInsensitive) == 0 &&
+                           font.pointSizeF() == builtIn.pointSizeF() && font.bold() == builtIn.bold() &&
+                           font.italic() == builtIn.italic();
+    if (isDefault && points == 0) return std::nullopt;
+    QFont f = isDefault ? drawingFont : font;
+    if (points == 0) return f;
+    if (f.pointSizeF() > 0)
+        f.setPointSizeF(std::max(1.0, f.pointSizeF() + points));
+    else
+        f.setPixelSize(std::max(1, f.pixelSize() + static_cast<int>(std::lround(points * 96.0 / 72.0))));
+    return f;
+}
 
 QRectF marginArea(const QRectF& area, const std::array<int, 4>& m) {
     const QRectF inner = area.adjusted(m[0], m[1], -m[2], -m[3]);

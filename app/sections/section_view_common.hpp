@@ -5,7 +5,9 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
+#include <QFont>
 #include <QRectF>
 #include <QString>
 
@@ -16,7 +18,6 @@
 #include "render/section_pictures.hpp"
 
 class QAction;
-class QFont;
 class QKeyEvent;
 class QMenu;
 class QPainter;
@@ -62,5 +63,10 @@ void writeFont(QSettings& ini, const QString& key, const QFont& font);
 // The area the drawing layer lays out in: the view less its blank margins
 // (left, top, right, bottom); the axes, labels and colour bar stay inside.
 QRectF marginArea(const QRectF& area, const std::array<int, 4>& margins);
+
+// The font a section hands the drawing: none while it is the built-in
+// default (the drawing's own font), else the font grown by `points`; a grown
+// default is the drawing's own font grown.
+std::optional<QFont> chosenFont(const QFont& font, const QFont& builtIn, const QFont& drawingFont, int points = 0);
 
 }  // namespace telvor::app

@@ -886,9 +886,24 @@ TEST_F(SectionViews, CommonMarginsLineUpStackedPlotBoxes) {
     }
 }
 
+// Height of the first run of inked rows below the plot's tick marks: the
+// bottom axis's tick labels.
+int inkedRunBelow(const QImage& img, const QRectF& plot) {
+    int first = -1, last = -1;
+    for (int y = static_cast<int>(plot.bottom()) + 6; y < img.height(); ++y) {
+        bool ink = false;
+        for (int x = static_cast<int>(plot.left()); x <= static_cast<int>(plot.right()) && !ink; ++x)
+            ink = qGray(img.pixel(x, y)) < 160;
+        if (ink && first < 0) first = y;
+        if (ink) last = y;
+        if (!ink && first >= 0) break;
+    }
+    return first < 0 ? 0 : last - first + 1;
+}
+
 // The font size of the picture settings grows the saved picture's text and
 // leaves the view as it was: saved at 0, 4 and 0 again, the first and the
-// last agree and the middle one differs and is larger around its plot.
+// last agree and the middle one differs, with taller labels at the same size.
 TEST_F(SectionViews, PictureFontSizeGrowsOnlyTheSavedPicture) {
     app::TModelSection v(session, 0, 1);
     v.setSavesOptions(false);
@@ -910,7 +925,10 @@ TEST_F(SectionViews, PictureFontSizeGrowsOnlyTheSavedPicture) {
     }
     EXPECT_EQ(saved[0], saved[2]);
     EXPECT_NE(saved[0], saved[1]);
-    EXPECT_GT(saved[1].width(), saved[0].width());
+    // The plot keeps the size the scales give it; only the text grows.
+    EXPECT_EQ(saved[1].size(), saved[0].size());
+    const QRectF plot = render::sectionPlotRect(QRectF(QPointF(0, 0), QSizeF(saved[0].size())));
+    EXPECT_GT(inkedRunBelow(saved[1], plot), inkedRunBelow(saved[0], plot));
     EXPECT_EQ(v.marksFont(), marks);
     EXPECT_EQ(v.axisFont(), axis);
 }
@@ -1073,6 +1091,103 @@ TEST_F(SectionViews, ModelTableOptionsOpensTableColors) {
     app::TTableForm again(session);
     EXPECT_EQ(again.table()->colors().cellHeight, 41);
     qunsetenv(app::UserSettingsVariable);
+}
+
+}  // namespace
+}  // namespace telvor::test
+
+namespace telvor::test {
+namespace {
+
+// A font chosen in the setup reaches the picture: the axis and colour-bar
+// fonts change the tick labels beside the plot, the marks font the layer
+// values inside it.
+TEST_F(SectionViews, SetupFontsReachThePicture) {
+    const struct {
+        const char* view;
+        const char* fontButton;
+        bool changesInside;
+    } cases[] = {{"pseudo", "Axis font ", false}, {"model", "ColorBar font ", false}, {"model", "Marks font ", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fontButton);
+        const bool pseudo = std::string(c.view) == "pseudo";
+        std::unique_ptr<QWidget> w;
+        if (pseudo) {
+            auto* v = new app::TPseudoSection(session, 0, 1);
+            v->setSavesOptions(false);
+            w.reset(v);
+            show(*v);
+        } else {
+            auto* v = new app::TModelSection(session, 0, 1);
+            v->setSavesOptions(false);
+            w.reset(v);
+            show(*v);
+        }
+        const QRectF plot = pseudo ? static_cast<app::TPseudoSection&>(*w).placed().plot
+                                   : static_cast<app::TModelSection&>(*w).plotRect();
+        const QImage before = w->grab().toImage();
+        auto setup = pseudo ? static_cast<app::TPseudoSection&>(*w).makeSetup()
+                            : static_cast<app::TModelSection&>(*w).makeSetup();
+        setup->show();
+        answerFontDialog(QFont(QStringLiteral("DejaVu Serif"), 16));
+        click(setup->button(c.fontButton));
+        click(setup->button("Close"));
+        const QImage after = w->grab().toImage();
+        const QRect inside = plot.toAlignedRect().adjusted(2, 2, -2, -2);
+        EXPECT_EQ(after.copy(inside) != before.copy(inside), c.changesInside);
+        if (std::string(c.fontButton) == "Marks font ") continue;
+        // The colour bar's labels right of the plot change with the font.
+        const QRect bar(static_cast<int>(plot.right()) + 2, static_cast<int>(plot.top()),
+                        after.width() - static_cast<int>(plot.right()) - 2, static_cast<int>(plot.height()));
+        EXPECT_NE(after.copy(bar), before.copy(bar));
+        EXPECT_GT(inkedRunBelow(after, plot), inkedRunBelow(before, plot));
+    }
+}
+
+// A kind with a table over both abscissas: "Frequency vertical" draws
+// against the second abscissa with the highest frequency at the top, "Set
+// active VT" picks the column shown, "VT vertical" returns to the square
+// root of the period. A kind with one row draws against the period whatever
+// was chosen.
+TEST_F(SectionViews, AbscissaChoiceReachesTheVerticalAxis) {
+    ProfileData p = sectionProfile();
+    p.altAxis = {1000.0, 100.0, 10.0, 1.0};
+    for (std::size_t i = 0; i < p.stations.size(); ++i) {
+        StationData& s = p.stations[i];
+        s.rowMarkers = {0, 1, 2, 3};
+        s.observed[0].assign(4, arofdouble(8));
+        for (std::size_t r = 0; r < 4; ++r)
+            for (std::size_t j = 0; j < 8; ++j) s.observed[0][r][j] = 20.0 + 30.0 * static_cast<double>(r) + (j % 2 ? 200.0 : 0.0) + 5.0 * static_cast<double>(i);
+    }
+    session.replaceProfile(p);
+    app::TPseudoSection v(session, 0, 1);
+    v.setSavesOptions(false);
+    show(v);
+    const auto axisEnds = [&] {
+        v.grab();
+        const auto& L = v.placed();
+        EXPECT_TRUE(L.filled);
+        return std::pair(L.axes.yAt(0), L.axes.yAt(L.plot.height()));
+    };
+    const auto expectEnds = [&](double top, double bottom) {
+        const auto ends = axisEnds();
+        EXPECT_NEAR(ends.first, top, 1e-9 * top);
+        EXPECT_NEAR(ends.second, bottom, 1e-9 * top);
+    };
+    v.setAbscissaKind({0, 0, 0});
+    v.menuAction("Frequency vertical")->trigger();
+    EXPECT_EQ(v.AbscissaChoice(), 1);
+    expectEnds(p.periods.front(), p.periods.back());  // one row: the period
+
+    v.setAbscissaKind({2, 0, 0});
+    expectEnds(1000.0, 1.0);
+    const QImage first = v.grab().toImage();
+    answers.texts = {"2"};
+    v.menuAction("Set active VT")->trigger();
+    EXPECT_EQ(v.AbscissaIndex(), 1);
+    EXPECT_NE(v.grab().toImage(), first) << "another column of the table";
+    v.menuAction("VT vertical")->trigger();
+    expectEnds(p.periods.front(), p.periods.back());
 }
 
 }  // namespace

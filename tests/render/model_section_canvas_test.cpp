@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include <QImage>
 
@@ -227,6 +228,42 @@ TEST(ModelSectionCanvas, WholePictureMatchesTheOneOffPainting) {
             paintModelSection(painter, area, p, same);
         }
         EXPECT_EQ(differingPixels(kept, once), 0);
+    }
+}
+
+}  // namespace telvor::render
+
+namespace telvor::render {
+
+// A changed font changes labels, names and the colour bar outside any one
+// column: the kept picture is refused and painted whole with the new font,
+// which then takes edits again.
+TEST(ModelSectionCanvas, ChangedFontNeedsTheWholePicture) {
+    const QRectF area(0, 0, 700, 380);
+    const ProfileData p = varyingProfile();
+    QFont serif(QStringLiteral("DejaVu Serif"));
+    serif.setPointSize(12);
+    const struct {
+        const char* name;
+        std::optional<QFont> ModelSectionRequest::*font;
+    } cases[] = {{"axis", &ModelSectionRequest::axisFont}, {"marks", &ModelSectionRequest::marksFont}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModelSectionRequest rq;
+        rq.minDepth = 0.0;
+        rq.maxDepth = 60.0;
+        ModelSectionCanvas canvas;
+        QImage kept(area.size().toSize(), QImage::Format_RGB32);
+        canvas.paint(kept, area, p, rq);
+        const QImage before = kept;
+        ModelSectionRequest chosen = rq;
+        chosen.*c.font = serif;
+        EXPECT_FALSE(canvas.update(kept, area, p, chosen));
+        EXPECT_EQ(kept, before);
+        canvas.paint(kept, area, p, chosen);
+        EXPECT_NE(kept, before);
+        EXPECT_TRUE(canvas.update(kept, area, p, chosen));
+        EXPECT_FALSE(canvas.update(kept, area, p, rq));
     }
 }
 

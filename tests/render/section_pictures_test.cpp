@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <optional>
 
 #include <QImage>
 
@@ -160,6 +162,156 @@ TEST(PictureFile, WritesPngAndSvgAndRefusesWhatItCannotWrite) {
     int files = 0;
     for (const auto& e : std::filesystem::directory_iterator(dir.path())) files += e.is_regular_file();
     EXPECT_EQ(files, 2);  // no temporary files left behind
+}
+
+}  // namespace telvor::render
+
+namespace telvor::render {
+
+namespace {
+
+// Five stations with apparent resistivity at eight frequencies (the periods'
+// square roots ascending), values rising with depth and along the profile.
+ProfileData soundings() {
+    ProfileData p;
+    for (int j = 0; j < 8; ++j) p.periods.push_back(0.01 * std::pow(1.6, j));
+    p.dataPresent = {true, false, false};
+    for (int i = 0; i < 5; ++i) {
+        StationData s;
+        s.name = "P" + std::to_string(i + 1);
+        s.x = 100.0 * i;
+        s.observed[0].assign(1, arofdouble(8));
+        for (int j = 0; j < 8; ++j) s.observed[0][0][static_cast<std::size_t>(j)] = 50.0 + 10.0 * j + 5.0 * i;
+        s.dataPresent[0] = true;
+        p.stations.push_back(std::move(s));
+    }
+    return p;
+}
+
+// Height of the first run of inked rows below the plot's tick marks: the
+// bottom axis's tick labels.
+int tickLabelHeight(const QImage& img, const QRectF& plot) {
+    int first = -1, last = -1;
+    for (int y = static_cast<int>(plot.bottom()) + 6; y < img.height(); ++y) {
+        bool ink = false;
+        for (int x = static_cast<int>(plot.left()); x <= static_cast<int>(plot.right()) && !ink; ++x)
+            ink = qGray(img.pixel(x, y)) < 160;
+        if (ink && first < 0) first = y;
+        if (ink) last = y;
+        if (!ink && first >= 0) break;
+    }
+    return first < 0 ? 0 : last - first + 1;
+}
+
+QFont pointFont(const char* family, double points) {
+    QFont f(QString::fromLatin1(family));
+    f.setPointSizeF(points);
+    return f;
+}
+
+}  // namespace
+
+// The axis font reaches the tick labels of both sections: a larger font gives
+// taller labels; no font draws the built-in one.
+TEST(SectionFonts, TheAxisFontSizesTheTickLabels) {
+    const ProfileData sounded = soundings();
+    const ProfileData models = twoStations();
+    const QRectF plot = sectionPlotRect(QRectF(0, 0, 800, 400));
+    const auto paint = [&](bool pseudo, const std::optional<QFont>& font) {
+        return paintToImage([&](QPainter& painter, const QRectF& area) {
+            if (pseudo) {
+                PseudoSectionRequest rq;
+                rq.axisFont = font;
+                EXPECT_EQ(paintPseudoSection(painter, area, sounded, rq), "");
+            } else {
+                ModelSectionRequest rq;
+                rq.axisFont = font;
+                EXPECT_EQ(paintModelSection(painter, area, models, rq), "");
+            }
+        });
+    };
+    for (const bool pseudo : {true, false}) {
+        SCOPED_TRACE(pseudo ? "pseudo-section" : "model section");
+        const QImage builtIn = paint(pseudo, std::nullopt);
+        EXPECT_EQ(paint(pseudo, axisFont()), builtIn);
+        const struct {
+            double points;
+            int minimumGain;  // pixels over the built-in labels' height
+        } cases[] = {{8.25, 0}, {12, 3}, {16, 7}};
+        int previous = 0;
+        for (const auto& c : cases) {
+            const int h = tickLabelHeight(paint(pseudo, pointFont("DejaVu Sans", c.points)), plot);
+            EXPECT_GE(h, tickLabelHeight(builtIn, plot) + c.minimumGain) << c.points;
+            EXPECT_GT(h, previous) << c.points;
+            previous = h;
+        }
+    }
+}
+
+// The marks font reaches the layer values and station names; the colour
+// bar follows the axis font.
+TEST(SectionFonts, MarksAndColourBarFontsChangeTheirParts) {
+    const ProfileData p = twoStations();
+    const QRectF plot = sectionPlotRect(QRectF(0, 0, 800, 400));
+    const auto paint = [&](const ModelSectionRequest& rq) {
+        ModelSectionRequest copy = rq;
+        return paintToImage([&](QPainter& painter, const QRectF& area) { paintModelSection(painter, area, p, copy); });
+    };
+    const QImage builtIn = paint({});
+    const QRect inside = plot.toAlignedRect().adjusted(2, 2, -2, -2);
+    const QRect above(0, 0, 800, static_cast<int>(plot.top()) - 1);
+    // Right of the plot, level with it (the last station's name leans over the corner).
+    const QRect bar(static_cast<int>(plot.right()) + 2, static_cast<int>(plot.top()),
+                    800 - static_cast<int>(plot.right()) - 2, 400 - static_cast<int>(plot.top()));
+    const struct {
+        bool marks;
+        bool changesInside, changesAbove, changesBar;
+    } cases[] = {{true, true, true, false}, {false, false, true, true}};
+    for (const auto& c : cases) {
+        ModelSectionRequest rq;
+        (c.marks ? rq.marksFont : rq.axisFont) = pointFont("DejaVu Serif", 12);
+        const QImage img = paint(rq);
+        EXPECT_EQ(img.copy(inside) != builtIn.copy(inside), c.changesInside) << c.marks;
+        // Above the plot: the station names and the title.
+        EXPECT_EQ(img.copy(above) != builtIn.copy(above), c.changesAbove) << c.marks;
+        EXPECT_EQ(img.copy(bar) != builtIn.copy(bar), c.changesBar) << c.marks;
+    }
+}
+
+// Against the frequency the axis runs from the highest frequency at the top
+// to the lowest at the bottom, captioned "f, Hz"; the colours stay where the
+// square root of the period put them (short periods are high frequencies).
+TEST(SectionAbscissa, FrequencyAxisPutsTheHighestFrequencyAtTheTop) {
+    const ProfileData p = soundings();
+    const QRectF area(0, 0, 800, 400);
+    const double fHigh = 1 / (p.periods.front() * p.periods.front());
+    const double fLow = 1 / (p.periods.back() * p.periods.back());
+    const struct {
+        int abscissa;
+        double top, bottom;
+        const char* caption;
+        const char* other;
+    } cases[] = {{0, p.periods.front(), p.periods.back(), "VT, ", "f, Hz"}, {1, fHigh, fLow, "f, Hz", "VT, "}};
+    std::vector<QImage> plots;
+    test::TempDir dir;
+    for (const auto& c : cases) {
+        PseudoSectionRequest rq;
+        rq.abscissa = c.abscissa;
+        PseudoSectionLayout L;
+        const QImage img =
+            paintToImage([&](QPainter& painter, const QRectF& a) { paintPseudoSection(painter, a, p, rq, &L); });
+        ASSERT_TRUE(L.filled);
+        EXPECT_NEAR(L.axes.yAt(0), c.top, 1e-9 * c.top) << c.abscissa;
+        EXPECT_NEAR(L.axes.yAt(L.plot.height()), c.bottom, 1e-9 * c.top) << c.abscissa;
+        plots.push_back(img.copy(L.plot.toAlignedRect().adjusted(1, 1, -1, -1)));
+        const std::string svg = dir.file("ps" + std::to_string(c.abscissa) + ".svg");
+        ASSERT_TRUE(savePicture(svg, area.size().toSize(),
+                                [&](QPainter& painter, const QRectF& a) { paintPseudoSection(painter, a, p, rq); }));
+        const std::string text = test::TempDir::read(svg);
+        EXPECT_NE(text.find(c.caption), std::string::npos) << c.abscissa;
+        EXPECT_EQ(text.find(c.other), std::string::npos) << c.abscissa;
+    }
+    EXPECT_EQ(plots[0], plots[1]);
 }
 
 }  // namespace telvor::render
