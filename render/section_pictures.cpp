@@ -232,6 +232,14 @@ std::string paintPseudoSection(QPainter& p, const QRectF& area, const ProfileDat
         layout->scaleMax = scale.max;
         layout->logScale = scale.log;
         layout->engine = e;
+        if (frequency) {
+            // Exports take y as the logarithm of the abscissa drawn.
+            ContourEngine& kept = layout->engine;
+            for (int i = 1; i < kept.PointCount; ++i) kept.Vertices[static_cast<std::size_t>(i)].y *= -1.0;
+            const double lo = -kept.MaxY;
+            kept.MaxY = -kept.MinY;
+            kept.MinY = lo;
+        }
     }
     return {};
 }

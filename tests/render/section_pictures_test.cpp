@@ -7,6 +7,7 @@
 #include <QImage>
 
 #include "core/graphics/model_section.hpp"
+#include "core/graphics/pseudo_section.hpp"
 #include "render/paint_helpers.hpp"
 #include "render/picture_file.hpp"
 #include "render/section_pictures.hpp"
@@ -304,6 +305,11 @@ TEST(SectionAbscissa, FrequencyAxisPutsTheHighestFrequencyAtTheTop) {
         EXPECT_NEAR(L.axes.yAt(0), c.top, 1e-9 * c.top) << c.abscissa;
         EXPECT_NEAR(L.axes.yAt(L.plot.height()), c.bottom, 1e-9 * c.top) << c.abscissa;
         plots.push_back(img.copy(L.plot.toAlignedRect().adjusted(1, 1, -1, -1)));
+        // The export's second column is the negated abscissa drawn.
+        const std::string xyz = xyzExportText(L.engine, 0);
+        const std::size_t line = xyz.find('\n') + 1;
+        const double second = std::stod(xyz.substr(line + 24, 23));
+        EXPECT_NEAR(-second, L.engine.Vertices[1].RawY, 1e-9 * L.engine.Vertices[1].RawY) << c.abscissa;
         const std::string svg = dir.file("ps" + std::to_string(c.abscissa) + ".svg");
         ASSERT_TRUE(savePicture(svg, area.size().toSize(),
                                 [&](QPainter& painter, const QRectF& a) { paintPseudoSection(painter, a, p, rq); }));
