@@ -476,7 +476,10 @@ void TModelSection::paintCurrentStation(QPainter& p) const {
     p.setPen(QPen(QColor(255, 0, 0, 110), 1.0, Qt::DashLine));
     p.drawLine(QPointF(x, plot_.top()), QPointF(x, plot_.bottom()));
     p.restore();
-    render::paintStationMarks(p, plot_, {{x - plot_.left(), st.name, true}}, Qt::white);
+    // In the font of the names under it.
+    render::paintStationMarks(p, plot_, {{x - plot_.left(), st.name, true}}, Qt::white,
+                              render::pictureFont(chosenFont(marksFont_, defaultMarksFont(), render::marksFont()),
+                                                  render::marksFont()));
 }
 
 // --- Mouse ----------------------------------------------------------------------------------
