@@ -263,7 +263,9 @@ TEST_F(ProfileRun, StrandedStationIsInvertedAgainAfterTheRunAndUndoneInOneStep) 
     for (const EscapeStation& e : run.escape.stations) {
         EXPECT_EQ(e.errorBefore, plain.profile().stations[e.station].misfit);
         EXPECT_LE(st(e.station).misfit, e.errorBefore);
-        if (e.rescued) EXPECT_LT(st(e.station).misfit, e.errorBefore);
+        if (e.rescued) {
+            EXPECT_LT(st(e.station).misfit, e.errorBefore);
+        }
     }
     if (run.escape.rescuedCount() > 0) {
         const int s = run.escape.stations.front().station;
