@@ -18,10 +18,11 @@ QString oneDecimal(double v) {
     return t == QLatin1String("-0.0") ? QStringLiteral("0.0") : t;
 }
 
-// Estimates and values keep their leading digits however small.
+// Values and their estimates in three significant digits, so that a lower
+// and an upper estimate close to the value still differ.
 QString valueText(double v) {
     if (isMissing(v) || !std::isfinite(v)) return QString();
-    return std::fabs(v) >= 0.95 || v == 0.0 ? QString::number(v, 'f', 1) : QString::number(v, 'g', 2);
+    return QString::number(v, 'g', 3);
 }
 
 }  // namespace
@@ -33,7 +34,7 @@ TCorrForm::TCorrForm(Session& session, InversionSettings settings, QWidget* pare
     layout->setContentsMargins(2, 2, 2, 2);
     table_ = new QTableWidget(this);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table_->horizontalHeader()->setDefaultSectionSize(52);
+    table_->horizontalHeader()->setDefaultSectionSize(46);
     table_->verticalHeader()->setDefaultSectionSize(22);
     layout->addWidget(table_);
     recalculate();

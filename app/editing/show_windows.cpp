@@ -29,7 +29,7 @@ std::unique_ptr<QWidget> makeShowWindow(Session& session, const QString& what) {
     }
     if (what == QLatin1String("correlation")) {
         auto w = std::make_unique<TCorrForm>(session);
-        w->resize(640, 460);
+        w->resize(720, 460);
         return w;
     }
     if (what == QLatin1String("contour")) {
