@@ -144,7 +144,10 @@ constexpr double SpeedOfLight = 299792458.0;  // m/s
 // about 1e-2. With Q small the filter holds 1e-6 up to about 10 MHz; the
 // frequencies beyond 1 MHz are left untrusted for the layered cases.
 constexpr double FilterTrustedFrequency = 1e6;
-// The quasi-static air leaves out terms of order (k0 r)^2 against the near field.
+// The quasi-static air leaves out the air's own wave number k0 = w/c. Against
+// a full-wave quadrature (r 10/20 m, 100 Ohm m, eps 10) that is about 4e-3 of
+// F at 100 kHz and 7e-2 at 1 MHz (k0 r = 0.42); from k0 r of 0.5 on the
+// near-field set-up itself no longer holds.
 constexpr double NearFieldLimit = 0.5;
 }  // namespace
 
