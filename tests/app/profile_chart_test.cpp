@@ -284,10 +284,10 @@ TEST(ProfileChart, SetupOpensTheProfilePlotTab) {
 
 struct Curves {
     explicit Curves(int n) {
-        application();
         for (int i = 0; i < n; ++i) graphs.push_back(plot.addGraph());
     }
     QColor line(int i) const { return graphs[static_cast<std::size_t>(i)]->pen().color(); }
+    QApplication& app = application();  // before the plot
     QCustomPlot plot;
     std::vector<QCPGraph*> graphs;
 };
