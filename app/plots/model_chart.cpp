@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/plots/chart_axes.hpp"
 #include "app/plots/plot_keys.hpp"
 #include "core/util/text.hpp"
 #include "settings/settings_file.hpp"
@@ -55,52 +56,6 @@ private:
 
 QString numberText(double v) { return QString::fromStdString(formatNumber(2, true, v)); }
 
-// Extent of positive values on a logarithmic axis, of all on a linear one.
-bool extendRange(QCPRange& r, bool& any, double lo, double hi) {
-    if (!std::isfinite(lo) || !std::isfinite(hi)) return any;
-    if (!any) {
-        r = QCPRange(lo, hi);
-        any = true;
-    } else {
-        r.lower = std::min(r.lower, lo);
-        r.upper = std::max(r.upper, hi);
-    }
-    return any;
-}
-
-// A margin around a range, so the first and last steps stay visible and
-// a flat range still spans something.
-QCPRange padded(QCPRange r, bool log, double fraction) {
-    if (log) {
-        if (r.lower <= 0) r.lower = r.upper > 0 ? r.upper / 1e3 : 1e-3;
-        if (r.upper <= r.lower) r.upper = r.lower * 10.0;
-        const double span = std::log10(r.upper / r.lower);
-        const double pad = std::max(span * fraction, 0.15);
-        return QCPRange(r.lower / std::pow(10.0, pad), r.upper * std::pow(10.0, pad));
-    }
-    double span = r.upper - r.lower;
-    if (span <= 0) span = std::max(std::abs(r.upper), 1.0);
-    return QCPRange(r.lower - span * fraction, r.upper + span * fraction);
-}
-
-void setAxisScale(QCPAxis* a, bool log, double linearStep) {
-    if (log) {
-        a->setScaleType(QCPAxis::stLogarithmic);
-        auto t = QSharedPointer<QCPAxisTickerLog>::create();
-        t->setSubTickCount(8);
-        a->setTicker(t);
-        a->setNumberFormat(QStringLiteral("gb"));
-        a->setNumberPrecision(0);
-    } else {
-        a->setScaleType(QCPAxis::stLinear);
-        auto t = QSharedPointer<QCPAxisTickerFixed>::create();
-        t->setTickStep(linearStep > 0 ? linearStep : 0.5);
-        t->setScaleStrategy(QCPAxisTickerFixed::ssMultiples);
-        a->setTicker(t);
-        a->setNumberFormat(QStringLiteral("g"));
-        a->setNumberPrecision(3);
-    }
-}
 
 }  // namespace
 
@@ -193,8 +148,8 @@ void TModelChart::setupAxes() {
         a->grid()->setVisible(false);
         a->grid()->setSubGridVisible(false);
     }
-    setAxisScale(xAxis, true, o.linearAxisStep);
-    setAxisScale(xAxis2, true, o.linearAxisStep);
+    setAxisScale(xAxis, true);
+    setAxisScale(xAxis2, true);
     xAxis->setLabel(tr("h, m"));
     xAxis2->setVisible(!o.CurvesOnBottomAxis);
     xAxis2->setTickLabels(true);
@@ -209,7 +164,7 @@ void TModelChart::setupAxes() {
         a->setSubTickPen(pen);
         a->setTickLabelColor(c);
         a->setLabelColor(c);
-        setAxisScale(a, o.logAxis(side), o.linearAxisStep);
+        setAxisScale(a, o.logAxis(side), o.linearAxisStep > 0 ? o.linearAxisStep : 0.5);
         const int param = o.AxisParameter[static_cast<std::size_t>(side)];
         const int kind = o.AxisDataKind[static_cast<std::size_t>(side)];
         QStringList parts;
@@ -596,7 +551,7 @@ void TModelChart::ScaleAxis(int which) {
             if (cok) extendRange(r, ok, cr.lower, cr.upper);
         }
         if (!ok) r = QCPRange(0.1, 10.0);
-        r = padded(r, xAxis->scaleType() == QCPAxis::stLogarithmic, 0.12);
+        r = padded(r, xAxis->scaleType() == QCPAxis::stLogarithmic, 0.12, 0.15);
         for (TModelChart* c : linked_) c->xAxis->setRange(r);
         xAxis->setRange(r);
         if (!options_->CurvesOnBottomAxis) {
@@ -608,7 +563,7 @@ void TModelChart::ScaleAxis(int which) {
                     const QCPRange gr = c.graph->getKeyRange(found, QCP::sdPositive);
                     if (found) extendRange(cr, cok, gr.lower, gr.upper);
                 }
-            if (cok) xAxis2->setRange(padded(cr, true, 0.05));
+            if (cok) xAxis2->setRange(padded(cr, true, 0.05, 0.15));
         }
         if (active_ || session_.activeModelChart() == position_)
             session_.setModelAxisRange({xAxis->range().lower, xAxis->range().upper});
@@ -624,7 +579,7 @@ void TModelChart::ScaleAxis(int which) {
         if (cok) extendRange(r, ok, cr.lower, cr.upper);
     }
     if (!ok) r = options_->logAxis(side) ? QCPRange(1, 1000) : QCPRange(0, 10);
-    r = padded(r, options_->logAxis(side), 0.08);
+    r = padded(r, options_->logAxis(side), 0.08, 0.15);
     if (!options_->logAxis(side) && r.lower < 0 && ok) r.lower = std::min(0.0, r.lower);
     sideAxis(side)->setRange(r);
     for (TModelChart* c : linked_) c->sideAxis(side)->setRange(r);

@@ -1,13 +1,12 @@
 // The chart's menus (point weights, context menu, print preview) and its
 // options in the settings file.
 #include <QMenu>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QSettings>
 
 #include <algorithm>
 #include <array>
 
+#include "app/plots/chart_axes.hpp"
 #include "app/plots/model_chart.hpp"
 #include "app/plots/plot_options_kept.hpp"
 #include "settings/settings_file.hpp"
@@ -81,21 +80,7 @@ void TModelChart::buildContextMenu() {
 
 void TModelChart::popupContextMenu(QPoint globalPos) { contextMenu_->popup(globalPos); }
 
-void TModelChart::printPreview() {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageOrientation(QPageLayout::Landscape);
-    QPrintPreviewDialog dialog(&printer, this);
-    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) {
-        QCPPainter painter(p);
-        const QRect page = p->pageLayout().paintRectPixels(p->resolution());
-        const double scale = page.width() / static_cast<double>(std::max(width(), 1));
-        painter.setMode(QCPPainter::pmVectorized);
-        painter.setMode(QCPPainter::pmNoCaching);
-        painter.scale(scale, scale);
-        toPainter(&painter, width(), height());
-    });
-    dialog.exec();
-}
+void TModelChart::printPreview() { printPreviewOf(*this); }
 
 // --- Settings ------------------------------------------------------------------
 

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "app/dialogs/multi_curve_setup.hpp"
+#include "app/plots/chart_axes.hpp"
 #include "app/plots/chart_options.hpp"
 #include "app/plots/chart_rules.hpp"
 #include "app/plots/plot_keys.hpp"
@@ -43,46 +44,6 @@ QString kindAxisTitle(const ProfileData& p, int kind) {
     return symbol + QObject::tr(", rel. units");
 }
 
-bool grow(QCPRange& r, bool& any, double lo, double hi) {
-    if (!std::isfinite(lo) || !std::isfinite(hi)) return any;
-    if (!any) {
-        r = QCPRange(lo, hi);
-        any = true;
-    } else {
-        r.lower = std::min(r.lower, lo);
-        r.upper = std::max(r.upper, hi);
-    }
-    return any;
-}
-
-QCPRange padded(QCPRange r, bool log, double fraction) {
-    if (log) {
-        if (r.lower <= 0) r.lower = r.upper > 0 ? r.upper / 1e3 : 1e-3;
-        if (r.upper <= r.lower) r.upper = r.lower * 10.0;
-        const double span = std::log10(r.upper / r.lower);
-        const double pad = std::max(span * fraction, 0.05);
-        return QCPRange(r.lower / std::pow(10.0, pad), r.upper * std::pow(10.0, pad));
-    }
-    double span = r.upper - r.lower;
-    if (span <= 0) span = std::max(std::abs(r.upper), 1.0);
-    return QCPRange(r.lower - span * fraction, r.upper + span * fraction);
-}
-
-void setAxisScale(QCPAxis* a, bool log) {
-    if (log) {
-        a->setScaleType(QCPAxis::stLogarithmic);
-        auto t = QSharedPointer<QCPAxisTickerLog>::create();
-        t->setSubTickCount(8);
-        a->setTicker(t);
-        a->setNumberFormat(QStringLiteral("gb"));
-        a->setNumberPrecision(0);
-    } else {
-        a->setScaleType(QCPAxis::stLinear);
-        a->setTicker(QSharedPointer<QCPAxisTicker>::create());
-        a->setNumberFormat(QStringLiteral("g"));
-        a->setNumberPrecision(3);
-    }
-}
 
 }  // namespace
 
@@ -472,8 +433,8 @@ void TMultiCurvePlot::rescale() {
     QCPRange xr;
     bool xok = false;
     for (double t : periods)
-        if (t > 0) grow(xr, xok, t, t);
-    xAxis->setRange(xok ? padded(xr, true, 0.04) : QCPRange(0.001, 1.0));
+        if (t > 0) extendRange(xr, xok, t, t);
+    xAxis->setRange(xok ? padded(xr, true, 0.04, 0.05) : QCPRange(0.001, 1.0));
     for (int side = 0; side < 2; ++side) {
         QCPRange r;
         bool ok = false;
@@ -484,10 +445,10 @@ void TMultiCurvePlot::rescale() {
                                                   static_cast<QCPAbstractPlottable*>(rs.calculated)}) {
                 bool found = false;
                 const QCPRange gr = g->getValueRange(found, sign);
-                if (found) grow(r, ok, gr.lower, gr.upper);
+                if (found) extendRange(r, ok, gr.lower, gr.upper);
             }
         if (!ok) r = log ? QCPRange(0.01, 10) : QCPRange(-1, 1);
-        valueAxis(side)->setRange(padded(r, log, 0.05));
+        valueAxis(side)->setRange(padded(r, log, 0.05, 0.05));
     }
     replot(rpQueuedReplot);
 }

@@ -9,6 +9,7 @@
 #include <numeric>
 
 #include "app/dialogs/profile_plot_setup.hpp"
+#include "app/plots/chart_axes.hpp"
 #include "app/plots/chart_rules.hpp"
 #include "app/plots/plot_keys.hpp"
 #include "app/plots/plot_options_kept.hpp"
@@ -771,21 +772,7 @@ void TProfileChart::buildMenu() {
 
 void TProfileChart::popupMenu(QPoint globalPos) { menu_->popup(globalPos); }
 
-void TProfileChart::printPreview() {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageOrientation(QPageLayout::Landscape);
-    QPrintPreviewDialog dialog(&printer, this);
-    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) {
-        QCPPainter painter(p);
-        const QRect page = p->pageLayout().paintRectPixels(p->resolution());
-        const double scale = page.width() / static_cast<double>(std::max(width(), 1));
-        painter.setMode(QCPPainter::pmVectorized);
-        painter.setMode(QCPPainter::pmNoCaching);
-        painter.scale(scale, scale);
-        toPainter(&painter, width(), height());
-    });
-    dialog.exec();
-}
+void TProfileChart::printPreview() { printPreviewOf(*this); }
 
 // --- Settings --------------------------------------------------------------------------
 

@@ -199,22 +199,22 @@ void LayoutWindows::clear() {
     session_.setPlotCounts(0, 0);
 }
 
-TThreeWindow* LayoutWindows::addPlotWindow(const LayoutWindow& spec, int orientation, PaneMaker& maker) {
-    maker.window = &spec;
+TThreeWindow* LayoutWindows::addPlotWindow(const LayoutWindow& planned, int orientation, PaneMaker& maker) {
+    maker.window = &planned;
     auto* w = new TThreeWindow(session_, [&maker](int type, int index, int o, QWidget* parent) {
         return maker.make(type, index, o, parent);
     });
-    w->SetupPlots(orientation, layout_, spec.visible, spec.types);
+    w->SetupPlots(orientation, layout_, planned.visible, planned.types);
     w->fillOptionsMenu();
     for (int i = 0; i < w->plotCount(); ++i)
         if (auto* mc = qobject_cast<TMultiCurvePlot*>(w->plot(i))) mc->setOptionsMenu(w->optionsMenu());
     QMdiSubWindow* sub = area_->addSubWindow(w);
     // "&" in a caption reads "and" here, not an accelerator.
-    sub->setWindowTitle(spec.caption);
+    sub->setWindowTitle(planned.caption);
     keepOnClose(sub);
     sub->setWindowIcon(toolGlyph(Glyph::Split));
     windows_.push_back(sub);
-    classes_.push_back(spec.windowClass);
+    classes_.push_back(planned.windowClass);
     return w;
 }
 
@@ -234,10 +234,10 @@ void LayoutWindows::build(int layout, const Settings& settings, bool keepsOption
 
     const LayoutPlan plan = layoutPlan(layout, n);
     PaneMaker maker{*this, plan, settings, keepsOptions};
-    for (const LayoutWindow& spec : plan.windows) {
-        const int o = spec.windowClass == 0 && spec.types.size() >= 2 ? Stacked : SideBySide;
-        TThreeWindow* w = addPlotWindow(spec, o, maker);
-        if (spec.windowClass != 0) {
+    for (const LayoutWindow& planned : plan.windows) {
+        const int o = planned.windowClass == 0 && planned.types.size() >= 2 ? Stacked : SideBySide;
+        TThreeWindow* w = addPlotWindow(planned, o, maker);
+        if (planned.windowClass != 0) {
             w->onPlotNumberChanged = [this](int t, int number) {
                 if (t == PlotModelChart && chartRow_) chartRow_->setVisibleCount(number);
                 if (t == PlotMultiCurve && multiRow_) multiRow_->setVisibleCount(number);

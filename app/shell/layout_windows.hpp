@@ -68,7 +68,7 @@ public:
 
 private:
     struct PaneMaker;
-    TThreeWindow* addPlotWindow(const LayoutWindow& spec, int orientation, PaneMaker& maker);
+    TThreeWindow* addPlotWindow(const LayoutWindow& planned, int orientation, PaneMaker& maker);
     void syncPlotCounts();
 
     Session& session_;
