@@ -133,6 +133,10 @@ Tiling tileWindows(int mode, const std::vector<int>& classes, const std::vector<
             }
             o = Stacked;
         }
+        // Sections stacked into panes shorter than a readable section (axes,
+        // markers and title take ~110 px) go side by side instead.
+        const int panes = paneCounts[static_cast<std::size_t>(i)];
+        if (sectionClass && o == Stacked && panes > 1 && r.height() / panes < MinStackedPaneHeight) o = SideBySide;
         t.windows[static_cast<std::size_t>(i)] = r;
         t.orientations[static_cast<std::size_t>(i)] = o;
         (sectionClass ? seen0 : seenOther)++;

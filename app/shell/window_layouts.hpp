@@ -53,6 +53,9 @@ struct LayoutPlan {
 // multi-curve kind in use, which "Standart" keeps.
 LayoutPlan layoutPlan(int layout, int stations, int multiCurveRight = 2);
 
+// The shortest pane a section window stacks its plots into when tiled.
+inline constexpr int MinStackedPaneHeight = 160;
+
 // Where tiling puts each plot window and the model table.
 struct Tiling {
     std::vector<QRect> windows;

@@ -37,11 +37,14 @@ struct TileCase {
 TEST(WindowTiling, PlacesWindowsAndTableByModeAndClasses) {
     // Client 1000 x 700: W = 1000 - 2 - windows, H = 700 - 2 - windows.
     const TileCase cases[] = {
+        // Three stacked sections of 154 px are too short: side by side.
         {"horizontal 1,1", 0, {0, 1}, {3, 3},
+         {{0, 0, 996, 464}, {0, 464, 664, 232}}, {SideBySide, SideBySide}, {664, 464, 332, 232}},
+        {"horizontal 1,1 two panes", 0, {0, 1}, {2, 3},
          {{0, 0, 996, 464}, {0, 464, 664, 232}}, {Stacked, SideBySide}, {664, 464, 332, 232}},
         {"horizontal 2,2", 0, {0, 0, 1, 2}, {2, 2, 3, 3},
          {{0, 0, 497, 231}, {497, 0, 497, 231}, {0, 231, 994, 231}, {0, 462, 662, 231}},
-         {Stacked, Stacked, SideBySide, SideBySide}, {662, 462, 331, 231}},
+         {SideBySide, SideBySide, SideBySide, SideBySide}, {662, 462, 331, 231}},
         {"horizontal 1,2 three panes", 0, {0, 1, 2}, {3, 3, 3},
          {{0, 0, 995, 231}, {0, 231, 995, 231}, {0, 462, 663, 231}},
          {SideBySide, SideBySide, SideBySide}, {663, 462, 331, 231}},
@@ -60,6 +63,19 @@ TEST(WindowTiling, PlacesWindowsAndTableByModeAndClasses) {
     for (const TileCase& c : cases) {
         SCOPED_TRACE(c.name);
         const app::Tiling t = app::tileWindows(c.mode, c.classes, c.panes, QSize(1000, 700));
+        EXPECT_EQ(t.windows, c.windows);
+        EXPECT_EQ(t.orientations, c.orientations);
+        EXPECT_EQ(t.table, c.table);
+    }
+    // A full HD frame leaves the stacked sections tall enough.
+    const TileCase tall[] = {
+        {"horizontal 2,2 on 1900 x 1000", 0, {0, 0, 1, 2}, {2, 2, 3, 3},
+         {{0, 0, 947, 331}, {947, 0, 947, 331}, {0, 331, 1894, 331}, {0, 662, 1262, 331}},
+         {Stacked, Stacked, SideBySide, SideBySide}, {1262, 662, 631, 331}},
+    };
+    for (const TileCase& c : tall) {
+        SCOPED_TRACE(c.name);
+        const app::Tiling t = app::tileWindows(c.mode, c.classes, c.panes, QSize(1900, 1000));
         EXPECT_EQ(t.windows, c.windows);
         EXPECT_EQ(t.orientations, c.orientations);
         EXPECT_EQ(t.table, c.table);
