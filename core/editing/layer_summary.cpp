@@ -96,6 +96,10 @@ arofdouble smoothWorkingValues(arofdouble v, double scale, int sweeps) {
 double summaryThreshold(const arofdouble& v, double level) {
     double p = 0.0;
     for (std::size_t i = 0; i + 1 < v.size(); ++i) p = std::max(p, v[i] - v[i + 1]);
+    // A model that never decreases (a smooth model rising with depth) would
+    // get no threshold and so no summary: its largest rise stands in.
+    if (!(p > 0.0))
+        for (std::size_t i = 0; i + 1 < v.size(); ++i) p = std::max(p, v[i + 1] - v[i]);
     return level * (p / 2.0) / 100.0;
 }
 

@@ -30,7 +30,8 @@ double summaryJumpScale(const arofdouble& v, double level);
 // Edge-preserving smoothing: `sweeps` Jacobi sweeps in which a neighbour's
 // pull falls with the square of its distance. Scale 0 leaves v as it is.
 arofdouble smoothWorkingValues(arofdouble v, double scale, int sweeps = SummarySweeps);
-// The jump that separates groups: level % of half the largest decrease.
+// The jump that separates groups: level % of half the largest decrease (of
+// the largest increase when no value decreases).
 double summaryThreshold(const arofdouble& v, double level);
 // The group of every layer, groups numbered from 0 down the model.
 arofint groupLayers(const StationData& s, const arofdouble& v, double threshold);

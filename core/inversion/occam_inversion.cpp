@@ -18,11 +18,20 @@ namespace {
 
 constexpr double SkinDepthFactor = 503.3;  // d = 503.3 sqrt(rho / f), metres
 constexpr double AutomaticTargetFactor = 1.1;
-constexpr int FirstSearchHalfWidth = 3;  // decades of mu either side of the start
-constexpr int LaterSearchHalfWidth = 2;
-constexpr int SteadySearchHalfWidth = 1;  // once the target is reached
-constexpr int TargetBisections = 4;
+// The search over log mu of each step: from SearchAbove decades above the
+// last mu down to SearchBelow below it, every SearchSpacing decades.
+constexpr double SearchAbove = 2.0;
+constexpr double SearchBelow = 3.0;
+constexpr double SearchSpacing = 0.5;
+constexpr int TargetBisections = 5;
+// Short of the target a step aims at this fraction of the model error it
+// starts from (the continuation from the smooth end).
+constexpr double StepAim = 0.5;
 constexpr int ShorterSteps = 3;
+// Steps of mu one and two decades smaller tried before shorter ones.
+constexpr int SmallerMuSteps = 2;
+// A model error this close above the target counts as reaching it.
+constexpr double ReachedTolerance = 1.0 + 1e-9;
 // Largest change of a transformed value in one step (ln units).
 constexpr double LargestStep = 2.0;
 // The search's mu stays inside 10^-LogMuLimit .. 10^LogMuLimit.
@@ -38,6 +47,9 @@ constexpr int TargetRunIterations = 30;
 // Model error (percent) of the first few-layer run above which a second
 // start is tried.
 constexpr double SecondStartAbove = 3.0;
+// The buried layer of the three-layer starts lies from L / divisor to
+// 2 L / divisor, L the longer spacing plus the height.
+constexpr double BuriedDepthDivisor = 10.0;
 
 bool usable(double v) { return !isMissing(v) && std::isfinite(v); }
 
@@ -143,25 +155,79 @@ FewLayerFit fewLayerFit(const ForwardModel& fm, const StationData& station, cons
         if (r.inverted) f.error = f.model.misfit;
         return f;
     };
-    FewLayerFit best = run(StartModelMethod::CurveExtremums);
+    // Three layers with a buried layer of the other extreme of the apparent
+    // resistivities: the curve's own start tends to put a buried conductor
+    // at the surface.
+    auto buried = [&](double outer, double inner) {
+        FewLayerFit f;
+        f.model = station;
+        StationData& m = f.model;
+        const double eps = m.params[1].empty() ? 0.0 : CentralValue(m.params[1]);
+        bool epsFixed = !m.fixed[1].empty();
+        for (bool x : m.fixed[1]) epsFixed = epsFixed && x;
+        const double h = (std::max({fm.spacing1, fm.spacing2, 1.0}) + std::max(fm.height, 0.0)) / BuriedDepthDivisor;
+        m.params[0] = {outer, inner, outer};
+        m.params[1].assign(3, usable(eps) ? eps : 0.0);
+        m.thick = {h, h};
+        for (int k = 0; k < ParamKindCount; ++k) {
+            m.fixed[k].assign(3, k == 1 && epsFixed);
+            m.bounds[k].assign(3, complex{});
+            m.limits[k].assign(3, complex{});
+        }
+        m.thickFixed.assign(2, false);
+        m.thickBounds.assign(2, complex{});
+        m.thickLimits.assign(2, complex{});
+        normalizeAttributes(m);
+        DepthsFromThicknesses(m);
+        const InversionResult r = InvertStation(fm, m, free, {}, fitted);
+        if (forwardEvaluations) *forwardEvaluations += r.forwardEvaluations;
+        if (r.inverted) f.error = m.misfit;
+        return f;
+    };
+    FewLayerFit best;
+    const arofdouble rho = apparentResistivities(station);
+    if (!rho.empty()) {
+        const auto [lo, hi] = std::minmax_element(rho.begin(), rho.end());
+        for (const auto& [outer, inner] : {std::pair{*hi, *lo}, std::pair{*lo, *hi}}) {
+            FewLayerFit other = buried(outer, inner);
+            if (!(best.error <= other.error)) best = std::move(other);
+        }
+    }
     // A few-layer fit this poor is more often a local minimum than the
-    // noise: a second start, laid down evenly, decides.
-    if (!(best.error <= SecondStartAbove)) {
-        FewLayerFit other = run(StartModelMethod::IncrementalFactor);
+    // noise: the curve's own start, and one laid down evenly.
+    for (StartModelMethod method : {StartModelMethod::CurveExtremums, StartModelMethod::IncrementalFactor}) {
+        if (best.error <= SecondStartAbove) break;
+        FewLayerFit other = run(method);
         if (!(best.error <= other.error)) best = std::move(other);
     }
     return best;
 }
 
-// The resistivities of `few` at the middle of each layer of `grid`.
+// The resistivities of `few` on the layers of `grid`, conductance kept: each
+// grid layer takes the thickness-weighted mean conductivity of the parts of
+// the few layers it spans (the half-space the value at its top).
 void sampleOnto(const StationData& few, StationData& grid) {
-    const int n = grid.layerCount();
-    for (int l = 0; l < n; ++l) {
-        const double top = grid.depth[static_cast<std::size_t>(l)] - grid.z;
-        const double z = l + 1 < n ? 0.5 * (top + grid.depth[static_cast<std::size_t>(l + 1)] - grid.z) : 1.2 * top;
+    const int n = grid.layerCount(), nf = few.layerCount();
+    auto topOf = [](const StationData& s, int l) { return s.depth[static_cast<std::size_t>(l)] - s.z; };
+    auto valueAt = [&](double z) {
         int k = 0;
-        while (k + 1 < few.layerCount() && few.depth[static_cast<std::size_t>(k + 1)] - few.z <= z) ++k;
-        grid.params[0][static_cast<std::size_t>(l)] = few.params[0][static_cast<std::size_t>(k)];
+        while (k + 1 < nf && topOf(few, k + 1) <= z) ++k;
+        return few.params[0][static_cast<std::size_t>(k)];
+    };
+    for (int l = 0; l < n; ++l) {
+        const double top = topOf(grid, l);
+        if (l + 1 >= n) {
+            grid.params[0][static_cast<std::size_t>(l)] = valueAt(top);
+            continue;
+        }
+        const double bottom = topOf(grid, l + 1);
+        double conductance = 0.0;
+        for (int k = 0; k < nf; ++k) {
+            const double a = std::max(top, topOf(few, k));
+            const double b = k + 1 < nf ? std::min(bottom, topOf(few, k + 1)) : bottom;
+            if (b > a) conductance += (b - a) / few.params[0][static_cast<std::size_t>(k)];
+        }
+        if (conductance > 0.0 && bottom > top) grid.params[0][static_cast<std::size_t>(l)] = (bottom - top) / conductance;
     }
 }
 
@@ -173,6 +239,34 @@ double automaticTargetError(const ForwardModel& fm, const StationData& station, 
 }
 
 namespace {
+
+// The value of a record's transformed datum in natural units (the inverse of
+// transformDatum).
+double naturalDatum(int componentStyle, int kind, double t, double scale) {
+    if (componentStyle == 1) return kind == 1 ? std::exp(std::clamp(t, -700.0, 700.0)) : t * 180.0 / std::numbers::pi;
+    const double a = std::min(std::fabs(t), 300.0);
+    return (t < 0.0 ? -1.0 : 1.0) * scale * (std::pow(10.0, a) - 1.0);
+}
+
+// Relative misfit of one value as the model error counts it.
+double relativeMisfit(double calculated, double observed) {
+    const double a = std::fabs(calculated), b = std::fabs(observed);
+    if (a == b) return 0.0;
+    if (!std::isfinite(a)) return 1.0;
+    return 1.0 - std::min(a, b) / std::max(a, b);
+}
+
+// How many values the model error averages over (as ModelError counts them).
+int modelErrorCount(const StationData& s) {
+    int n = 0;
+    for (int j = 0; j < DataKindCount; ++j) {
+        if (!s.dataPresent[j]) continue;
+        for (const arofdouble& row : s.observed[j])
+            for (double o : row)
+                if (!isMissing(o) && !std::isnan(o)) ++n;
+    }
+    return n;
+}
 
 class Occam {
 public:
@@ -188,20 +282,21 @@ public:
             buildOccamModel(fm_, grid_, set_.occamLayers, set_.absoluteLimits[KindThickness]);
         params_ = stationParameters(grid_, set_, 0);
         data_ = stationData(grid_, style_, fitted_, 0, 1.0);
+        count_ = modelErrorCount(grid_);
         for (const OccamNeighbour& n : neighbours)
             if (n.model && n.model->layerCount() == grid_.layerCount() && n.weight > 0.0) neighbours_.push_back(n);
     }
 
     InversionResult run() {
-        if (params_.empty() || data_.empty()) return result_;
+        if (params_.empty() || data_.empty() || count_ == 0) return result_;
         result_.inverted = true;
         ComputeStation(fm_, st_, true);
         ++result_.forwardEvaluations;
         result_.modelErrorBefore = st_.misfit;
 
         // The few-layer fit sets the automatic target and, for a fresh grid,
-        // may start it: from a half-space the smooth model can settle in a
-        // minimum that puts a buried conductor at the surface.
+        // gives a second start: from a half-space alone the smooth model can
+        // settle in a minimum that puts a buried conductor at the surface.
         double target = set_.targetError;
         const bool fresh = st_.layerCount() != set_.occamLayers;
         FewLayerFit few;
@@ -209,80 +304,45 @@ public:
         if (!(target > 0.0)) target = AutomaticTargetFactor * few.error;
         if (!std::isfinite(target)) target = 0.0;
         result_.targetError = target;
+        target_ = target;
 
         st_ = std::move(grid_);
-        if (fresh && std::isfinite(few.error)) {
-            ComputeStation(fm_, st_, true);
-            StationData sampled = st_;
-            sampleOnto(few.model, sampled);
-            ComputeStation(fm_, sampled, true);
-            result_.forwardEvaluations += 2;
-            if (sampled.misfit < st_.misfit) {
-                for (InversionParameter& q : params_)
-                    if (q.kind == KindResistivity) q.value = sampled.params[0][static_cast<std::size_t>(q.layer)];
-            }
-        }
         const int P = static_cast<int>(params_.size());
         m_.resize(static_cast<std::size_t>(P));
-        for (int p = 0; p < P; ++p) {
-            InversionParameter& q = params_[static_cast<std::size_t>(p)];
-            q.value = clampValue(q.value, q.low, q.high);
-            m_[p] = transformValue(q.kind, q.value);
+        std::vector<arofdouble> starts;
+        auto startOf = [&](const StationData& model) {
+            arofdouble m(static_cast<std::size_t>(P));
+            for (int p = 0; p < P; ++p) {
+                const InversionParameter& q = params_[static_cast<std::size_t>(p)];
+                const arofdouble& values = model.params[static_cast<std::size_t>(q.kind)];
+                const double v = static_cast<std::size_t>(q.layer) < values.size() ? values[q.layer] : q.value;
+                m[p] = transformValue(q.kind, clampValue(v, q.low, q.high));
+            }
+            return m;
+        };
+        starts.push_back(startOf(st_));
+        if (std::isfinite(few.error)) {
+            StationData sampled = st_;
+            sampleOnto(few.model, sampled);
+            starts.push_back(startOf(sampled));
         }
         buildRoughness();
-        double error = apply(m_);
-        double fit = dataMisfit();
-        result_.initialMisfit = error;
 
-        const int iterations = std::max(1, set_.iterations);
-        double logMu = std::nan("");
-        bool reachedBefore = false;
-        int smallImprovements = 0;
-        for (int i = 1; i <= iterations; ++i) {
-            iteration_ = i - 1;
-            const SensitivityMatrix J = sensitivities();
-            normalEquations(J);
-            if (!std::isfinite(logMu)) logMu = startLogMu();
-            const arofdouble base = m_;
-            const int halfWidth = i == 1 ? FirstSearchHalfWidth : reachedBefore ? SteadySearchHalfWidth : LaterSearchHalfWidth;
-            const Choice c = search(base, error, fit, logMu, halfWidth, target);
-            if (stopped_) break;
-            const bool reached = c.error <= target;
-            // Short of the target only a better fit of the linearised
-            // objective is progress.
-            if (!reached && !(c.fit < fit)) {
-                apply(base);
-                break;
-            }
-            const double previousLogMu = logMu;
-            apply(c.m);
-            const double improvement = (fit - c.fit) / std::max(fit, 1e-30);
-            error = c.error;
-            fit = c.fit;
-            logMu = c.logMu;
-            result_.iterations = i;
-            result_.misfits.push_back(error);
-            iteration_ = i;
-            notify(InversionEvent::ModelChanged);
-            notify(InversionEvent::TableRefresh);
-            if (!report(error)) {
-                stopped_ = true;
-                break;
-            }
-            if (reached) {
-                if (reachedBefore && logMu <= previousLogMu + SteadyMu) break;
-                reachedBefore = true;
-                smallImprovements = 0;
-            } else {
-                reachedBefore = false;
-                smallImprovements = improvement < SmallImprovement ? smallImprovements + 1 : 0;
-                if (smallImprovements >= SmallImprovementsToStop) break;
-            }
+        // The few-layer start first; the others only while no start has
+        // reached the target.
+        if (starts.size() > 1) std::rotate(starts.begin(), starts.begin() + 1, starts.end());
+        Outcome best;
+        for (std::size_t k = 0; k < starts.size() && !stopped_; ++k) {
+            if (k > 0 && reached(best.error)) break;
+            Outcome o = runFrom(starts[k]);
+            if (k == 0 || better(o, best)) best = std::move(o);
         }
+        apply(best.m);
+        result_.initialMisfit = best.initialError;
+        result_.iterations = best.iterations;
+        result_.misfits = best.misfits;
         result_.stopped = stopped_;
-        result_.finalMu = std::isfinite(logMu) ? std::pow(10.0, logMu) : std::nan("");
-        ComputeStation(fm_, st_, true);
-        ++result_.forwardEvaluations;
+        result_.finalMu = std::isfinite(best.logMu) ? std::pow(10.0, best.logMu) : std::nan("");
         result_.finalMisfit = st_.misfit;
         result_.modelErrorAfter = st_.misfit;
         st_.lastParams = st_.params;
@@ -293,76 +353,205 @@ public:
     }
 
 private:
+    struct Outcome {
+        arofdouble m;
+        double error = LargeMisfit;
+        double initialError = LargeMisfit;
+        double roughness = 0.0;
+        double logMu = std::nan("");
+        int iterations = 0;
+        arofdouble misfits;
+    };
+
+    bool reached(double error) const { return error <= target_ * ReachedTolerance; }
+
+    // Models at the target: the smoother; else the better fit.
+    bool better(const Outcome& a, const Outcome& b) const {
+        const bool ra = reached(a.error), rb = reached(b.error);
+        if (ra != rb) return ra;
+        if (ra) return a.roughness < b.roughness;
+        return a.error < b.error;
+    }
+
+    // The regularisation term of the objective at m (lateral terms included,
+    // up to a constant).
+    double roughness(const arofdouble& m) const {
+        double r = 0.0;
+        const int P = RtR_.n;
+        for (int p = 0; p < P; ++p) {
+            double s = 0.0;
+            for (int q = 0; q < P; ++q) s += RtR_(p, q) * m[q];
+            r += m[p] * (s - 2.0 * lateralRhs_[p]);
+        }
+        return r;
+    }
+
+    // Gauss-Newton with Occam's choice of mu on the linearised model error,
+    // from the transformed values m0. mu starts large (the smooth end) and
+    // falls by at most MuDropPerStep decades a step while the target is out
+    // of reach; each step is checked with the forward model and shortened
+    // while it does not lower the data misfit.
+    Outcome runFrom(const arofdouble& m0) {
+        Outcome out;
+        double error = apply(m0);
+        double fit = dataMisfit();
+        out.initialError = error;
+        Outcome bestReached;
+        bool anyReached = false;
+        auto keep = [&](Outcome& o, double logMu) {
+            o.m = m_;
+            o.error = error;
+            o.roughness = roughness(m_);
+            o.logMu = logMu;
+        };
+        keep(out, std::nan(""));
+        if (reached(error)) {
+            keep(bestReached, std::nan(""));
+            anyReached = true;
+        }
+        const int iterations = std::max(1, set_.iterations);
+        double logMu = std::nan("");
+        bool reachedBefore = false;
+        int smallImprovements = 0;
+        for (int i = 1; i <= iterations && !stopped_; ++i) {
+            iteration_ = i - 1;
+            const SensitivityMatrix J = sensitivities();
+            normalEquations(J);
+            prepareLinear(J);
+            if (!std::isfinite(logMu)) logMu = startLogMu();
+            // Short of the target each step aims at a fraction of the error
+            // it starts from: mu comes down gradually from the smooth end.
+            const double aim = std::max(target_, StepAim * error);
+            const arofdouble base = m_;
+            const Choice c = chooseMu(base, logMu, aim);
+            // The step itself; when it does not help, the steps of smaller mu
+            // (the linearisation trusted less for smoothing), then shorter ones.
+            double e = LargeMisfit, f = LargeMisfit;
+            bool accepted = false;
+            arofdouble next = c.m;
+            double chosenLogMu = c.logMu;
+            const int trials = reachedBefore ? ShorterSteps : SmallerMuSteps + ShorterSteps;
+            for (int k = 0; k <= trials && !stopped_; ++k) {
+                e = apply(next);
+                f = dataMisfit();
+                if (!report(e)) stopped_ = true;
+                if (f < fit || e < error || reached(e)) {
+                    accepted = true;
+                    break;
+                }
+                // At the target a shorter step keeps part of the smoothing;
+                // short of it a smaller mu fits better.
+                const bool smallerMu = !reachedBefore && k < SmallerMuSteps;
+                if (smallerMu) {
+                    chosenLogMu -= 1.0;
+                    next = capped(base, step(base, std::pow(10.0, chosenLogMu)));
+                } else {
+                    for (std::size_t p = 0; p < next.size(); ++p) next[p] = base[p] + 0.5 * (next[p] - base[p]);
+                }
+            }
+            if (!accepted) {
+                apply(base);
+                break;
+            }
+            const double previousLogMu = logMu;
+            const double improvement = std::max((fit - f) / std::max(fit, 1e-30), (error - e) / std::max(error, 1e-30));
+            error = e;
+            fit = f;
+            logMu = chosenLogMu;
+            ++out.iterations;
+            out.misfits.push_back(error);
+            iteration_ = i;
+            notify(InversionEvent::ModelChanged);
+            notify(InversionEvent::TableRefresh);
+            if (reached(error)) {
+                Outcome o;
+                keep(o, logMu);
+                if (!anyReached || o.roughness <= bestReached.roughness) bestReached = std::move(o);
+                anyReached = true;
+                if (reachedBefore && logMu <= previousLogMu + SteadyMu) break;
+                reachedBefore = true;
+                smallImprovements = 0;
+            } else {
+                reachedBefore = false;
+                smallImprovements = improvement < SmallImprovement ? smallImprovements + 1 : 0;
+                if (smallImprovements >= SmallImprovementsToStop) break;
+            }
+            keep(out, logMu);
+        }
+        if (anyReached) {
+            bestReached.iterations = out.iterations;
+            bestReached.misfits = std::move(out.misfits);
+            bestReached.initialError = out.initialError;
+            return bestReached;
+        }
+        return out;
+    }
+
     struct Choice {
         double logMu = 0.0;
-        double error = 0.0;  // model error, percent
-        double fit = 0.0;    // data misfit of the Gauss-Newton objective
+        double error = 0.0;  // linearised model error, percent
         arofdouble m;
     };
 
-    // Occam's rule over log mu: the largest mu whose model reaches the target
-    // (refined by bisection against the next larger sample that does not),
-    // else the mu of the best fit (refined by half decades). Short of the
-    // target the fit is judged by the objective the steps minimise: the model
-    // error, a mean of absolute relative misfits, can rise while it falls.
-    Choice search(const arofdouble& base, double currentError, double current, double centre, int halfWidth,
-                  double target) {
+    // Occam's rule over log mu on the linearised model error: the largest mu
+    // whose step reaches the target (refined by bisection against the next
+    // larger sample that does not), else the mu of the smallest error, no
+    // lower than `lowest`.
+    Choice chooseMu(const arofdouble& base, double centre, double aim) {
         std::vector<Choice> samples;
         auto sample = [&](double x) -> const Choice& {
             x = std::clamp(x, -LogMuLimit, LogMuLimit);
             Choice c;
             c.logMu = x;
             c.m = step(base, std::pow(10.0, x));
-            c.error = apply(c.m);
-            c.fit = dataMisfit();
-            // Far from the data the linearisation overshoots: shorter steps
-            // along the same direction, while they fit better.
-            for (int k = 0; k < ShorterSteps && c.fit > current && currentError > target && !stopped_; ++k) {
-                arofdouble half = base;
-                for (std::size_t p = 0; p < half.size(); ++p) half[p] += 0.5 * (c.m[p] - base[p]);
-                const double e = apply(half);
-                const double f = dataMisfit();
-                if (f >= c.fit) break;
-                c.m = std::move(half);
-                c.error = e;
-                c.fit = f;
-            }
-            if (!report(c.error)) stopped_ = true;
+            c.error = linearError(base, c.m);
             samples.push_back(std::move(c));
             return samples.back();
         };
-        // Largest mu first: it is the one the rule prefers.
-        for (int k = halfWidth; k >= -halfWidth && !stopped_; --k) sample(centre + k);
-        if (stopped_ || samples.empty()) return samples.empty() ? Choice{centre, LargeMisfit, LargeMisfit, base} : samples.front();
-
+        const double top = centre + SearchAbove;
+        const double bottom = centre - SearchBelow;
+        for (double x = top; x >= bottom - 1e-9; x -= SearchSpacing) sample(x);
+        // Further down while the smallest sample still falls short of the aim
+        // and the errors still fall.
+        while (samples.back().error > aim && samples.back().logMu > -LogMuLimit &&
+               samples.back().error < samples[samples.size() - 2].error)
+            sample(samples.back().logMu - 2.0 * SearchSpacing);
         auto bestIndex = [&]() {
             int feasible = -1, smallest = 0;
             for (int k = 0; k < static_cast<int>(samples.size()); ++k) {
                 const Choice& c = samples[static_cast<std::size_t>(k)];
-                if (c.error <= target &&
-                    (feasible < 0 || c.logMu > samples[static_cast<std::size_t>(feasible)].logMu))
+                if (c.error <= aim && (feasible < 0 || c.logMu > samples[static_cast<std::size_t>(feasible)].logMu))
                     feasible = k;
-                if (c.fit < samples[static_cast<std::size_t>(smallest)].fit) smallest = k;
+                if (c.error < samples[static_cast<std::size_t>(smallest)].error) smallest = k;
             }
             return feasible >= 0 ? feasible : smallest;
         };
         int best = bestIndex();
-        if (samples[static_cast<std::size_t>(best)].error <= target) {
-            // Between the chosen mu and the next larger sampled one, if any.
+        if (samples[static_cast<std::size_t>(best)].error <= aim) {
             double lo = samples[static_cast<std::size_t>(best)].logMu, hi = lo;
             for (const Choice& c : samples)
                 if (c.logMu > lo && (hi == lo || c.logMu < hi)) hi = c.logMu;
-            for (int k = 0; k < TargetBisections && hi > lo && !stopped_; ++k) {
+            for (int k = 0; k < TargetBisections && hi > lo; ++k) {
                 const double mid = 0.5 * (lo + hi);
-                (sample(mid).error <= target ? lo : hi) = mid;
+                (sample(mid).error <= aim ? lo : hi) = mid;
             }
         } else {
             const double x = samples[static_cast<std::size_t>(best)].logMu;
-            for (double dx : {0.5, -0.5})
-                if (!stopped_) sample(x + dx);
+            for (double dx : {0.25, -0.25}) sample(x + dx);
         }
         best = bestIndex();
-        return samples[static_cast<std::size_t>(best)];
+        Choice c = samples[static_cast<std::size_t>(best)];
+        c.m = capped(base, std::move(c.m));
+        return c;
+    }
+
+    // The largest change of a value in one step is bounded.
+    static arofdouble capped(const arofdouble& base, arofdouble m) {
+        double largest = 0.0;
+        for (std::size_t p = 0; p < m.size(); ++p) largest = std::max(largest, std::fabs(m[p] - base[p]));
+        if (largest > LargestStep)
+            for (std::size_t p = 0; p < m.size(); ++p) m[p] = base[p] + LargestStep / largest * (m[p] - base[p]);
+        return m;
     }
 
     // The Gauss-Newton step from `base` at weight mu, of
@@ -383,11 +572,48 @@ private:
         bool finite = rank >= 0;
         for (double v : d) finite = finite && std::isfinite(v);
         if (!finite) return next;
-        double largest = 0.0;
-        for (double v : d) largest = std::max(largest, std::fabs(v));
-        const double f = largest > LargestStep ? LargestStep / largest : 1.0;
-        for (int p = 0; p < P; ++p) next[p] += f * d[p];
+        for (int p = 0; p < P; ++p) next[p] += d[p];
+        // The limits hold in the linearised model as in the real one.
+        for (int p = 0; p < P; ++p) {
+            const InversionParameter& q = params_[static_cast<std::size_t>(p)];
+            next[p] = transformValue(q.kind, clampValue(inverseTransform(q.kind, next[p]), q.low, q.high));
+        }
         return next;
+    }
+
+    // The records' relative misfits at the current model, and the
+    // sensitivities, for linearError.
+    void prepareLinear(const SensitivityMatrix& J) {
+        J_ = J;
+        baseError_ = st_.misfit;
+        observedNatural_.assign(data_.size(), 0.0);
+        pointWeight_.assign(data_.size(), 0.0);
+        baseRelative_.assign(data_.size(), 0.0);
+        for (std::size_t r = 0; r < data_.size(); ++r) {
+            const InversionDatum& d = data_[r];
+            observedNatural_[r] = st_.observed[d.kind][static_cast<std::size_t>(d.row)][static_cast<std::size_t>(d.frequency)];
+            const arofdouble* w = st_.weights[d.kind].empty() ? nullptr : &st_.weights[d.kind][0];
+            pointWeight_[r] = w && static_cast<std::size_t>(d.frequency) < w->size() ? (*w)[d.frequency] : 1.0;
+            baseRelative_[r] = std::isfinite(d.pred)
+                                   ? relativeMisfit(naturalDatum(style_, d.kind, d.pred - d.shift, d.scale), observedNatural_[r])
+                                   : std::nan("");
+        }
+    }
+
+    // The model error the linearised response predicts at m.
+    double linearError(const arofdouble& base, const arofdouble& m) const {
+        const int P = J_.rows, N = J_.cols;
+        double sum = 0.0;
+        for (int r = 0; r < N; ++r) {
+            if (!std::isfinite(baseRelative_[r])) continue;
+            const InversionDatum& d = data_[static_cast<std::size_t>(r)];
+            double t = d.pred - d.shift;
+            for (int p = 0; p < P; ++p) t += J_(p, r) * (m[p] - base[p]);
+            sum += (relativeMisfit(naturalDatum(style_, d.kind, t, d.scale), observedNatural_[r]) - baseRelative_[r]) *
+                   pointWeight_[r];
+        }
+        const double e = baseError_ + 100.0 * sum / count_;
+        return std::isfinite(e) ? e : LargeMisfit;
     }
 
     // First differences between neighbouring layers of a kind (the roughness
@@ -509,9 +735,14 @@ private:
     std::vector<OccamNeighbour> neighbours_;
     std::vector<InversionParameter> params_;
     std::vector<InversionDatum> data_;
+    int count_ = 0;
+    double target_ = 0.0;
     arofdouble m_, g_, lateralRhs_;
     arofcomplex F_;
     SquareMatrix A_, RtR_;
+    SensitivityMatrix J_;
+    double baseError_ = 0.0;
+    arofdouble observedNatural_, pointWeight_, baseRelative_;
     int iteration_ = 0;
     bool stopped_ = false;
     InversionResult result_;

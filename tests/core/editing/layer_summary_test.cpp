@@ -34,8 +34,8 @@ TEST(LayerSummary, LevelZeroMovesNothingAndSetsNoThreshold) {
     EXPECT_EQ(summaryThreshold(v, 0), 0.0);
 }
 
-TEST(LayerSummary, ThresholdIsZeroWhenNoValueDecreases) {
-    EXPECT_EQ(summaryThreshold({1, 2, 2, 5}, 100), 0.0);
+TEST(LayerSummary, ThresholdFallsBackToTheLargestRiseWhenNoValueDecreases) {
+    EXPECT_DOUBLE_EQ(summaryThreshold({1, 2, 2, 5}, 100), 1.5);  // largest rise 3
     EXPECT_DOUBLE_EQ(summaryThreshold({1, 5, 2, 3}, 50), 0.75);  // largest decrease 3
 }
 

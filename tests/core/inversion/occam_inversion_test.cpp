@@ -70,6 +70,34 @@ TEST(OccamInversion, NoisyDataEndAtTheirTarget) {
     }
 }
 
+// The earth of the synthetic profile: a conductor from 2 to 4 m under
+// 100 Ohm m. From a half-space alone the smooth model puts the conductor at
+// the surface (a local minimum); the three-layer few-layer starts and the
+// few-layer fit sampled onto the grid find it where it is.
+TEST(OccamInversion, ABuriedConductorStaysBuried) {
+    struct Case {
+        double noise, target;  // target 0: automatic
+        unsigned seed;
+    };
+    for (const Case c : {Case{0.0, 0.1, 5}, Case{0.02, 0.0, 5}, Case{0.02, 0.0, 1}}) {
+        SCOPED_TRACE(::testing::Message() << "noise " << c.noise << ", seed " << c.seed);
+        ProfileData p = test::fieldBandProfile({test::threeLayerEarth()}, c.noise, c.seed);
+        const InversionResult r = InvertStation(p, 0, occam(c.target));
+        ASSERT_TRUE(r.inverted);
+        const StationData& s = p.stations[0];
+        int lowest = 0;
+        for (int l = 1; l < s.layerCount(); ++l)
+            if (s.params[0][static_cast<std::size_t>(l)] < s.params[0][static_cast<std::size_t>(lowest)]) lowest = l;
+        const double top = s.depth[static_cast<std::size_t>(lowest)] - s.z;
+        const double bottom = s.depth[static_cast<std::size_t>(lowest + 1)] - s.z;
+        EXPECT_GE(bottom, 2.0) << "lowest resistivity from " << top << " to " << bottom << " m";
+        EXPECT_LE(top, 4.0) << "lowest resistivity from " << top << " to " << bottom << " m";
+        EXPECT_LT(s.params[0][static_cast<std::size_t>(lowest)], 20.0);
+        EXPECT_GT(log10RhoAt(s, 0.5), std::log10(50.0));  // the cover stays resistive
+        EXPECT_LE(s.misfit, r.targetError * (1.0 + 1e-9));
+    }
+}
+
 TEST(OccamInversion, AHalfSpaceGivesAFlatModel) {
     ProfileData p = test::fieldBandProfile({{{50.0}, {0.0}, {}}});
     const InversionResult r = InvertStation(p, 0, occam(0.5));
