@@ -43,8 +43,11 @@ struct OccamNeighbour {
 };
 
 // The automatic target: the model error a free few-layer ("Standart")
-// inversion of a copy of the station reaches from its curve start model,
-// times 1.1. NaN when the station has nothing to invert.
+// inversion of a copy of the station reaches, times 1.1: the better of two
+// three-layer starts with a buried layer (the largest apparent resistivity
+// over and under the smallest, and the reverse, the buried layer from L/10 to
+// 2L/10), and, when both stay above 3 %, the curve's and an even start. NaN
+// when the station has nothing to invert.
 double automaticTargetError(const ForwardModel& fm, const StationData& station, const InversionSettings& settings,
                             const std::array<bool, DataKindCount>& fitted, int* forwardEvaluations = nullptr);
 
@@ -52,7 +55,14 @@ double automaticTargetError(const ForwardModel& fm, const StationData& station, 
 // `settings.occamLayers` layers starts from it (a smooth model met before, or
 // the one a profile run pasted); any other gets the grid of buildOccamModel.
 // The target is `settings.targetError` (percent), or the automatic one when
-// that is 0. Only resistivity and, where "Invert" says so, permittivity are
+// that is 0. A fresh grid starts from the few-layer fit sampled onto it
+// (each layer's conductance kept), and from the half-space of buildOccamModel
+// only when that run misses the target; of the runs the smoother one at the
+// target wins, else the better fit. Each step chooses mu on the linearised
+// model error, aiming at half the current error (not below the target) so
+// that mu comes down from the smooth end, and is checked with the forward
+// model: smaller mu, then shorter steps, while it helps neither the data
+// misfit nor the model error. Only resistivity and, where "Invert" says so, permittivity are
 // inverted; thicknesses stay. The result carries the target and the final
 // regularisation weight; the run never hands back the start model, whose
 // layering differs. Nothing changes when nothing can be inverted.
