@@ -247,6 +247,7 @@ int runInvert(const InvertOptions& o) {
     }
 
     printTable(p, stations, runs);
+    warnPhysicalDisplacementModels(p);
     for (const EscapeStation& e : escape.stations)
         std::cout << "Station " << p.stations[static_cast<std::size_t>(e.station)].name << " left at "
                   << modelErrorText(e.errorBefore) << " %, inverted again from " << e.starts << " starts: "

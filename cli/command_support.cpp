@@ -138,6 +138,13 @@ void addPhysicalDisplacementFlag(CLI::App* cmd) {
 void warnPhysicalDisplacement(const ProfileData& profile) {
     if (!profile.forward) return;
     if (const std::string w = physicalDisplacementWarning(*profile.forward); !w.empty()) std::cerr << w << '\n';
+    warnPhysicalDisplacementModels(profile);
+}
+
+void warnPhysicalDisplacementModels(const ProfileData& profile) {
+    if (!profile.forward) return;
+    if (const std::string w = physicalDisplacementModelWarning(*profile.forward, profile); !w.empty())
+        std::cerr << w << '\n';
 }
 
 std::string failureMessage(const CLI::App* app, const CLI::Error& e) {

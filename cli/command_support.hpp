@@ -54,8 +54,11 @@ void addJobsOption(CLI::App* cmd, int& jobs, const std::string& help);
 // --physical-displacement: the forward model with physical displacement currents
 // in the earth (also on when a settings file given has PhysicalDisplacement=1).
 void addPhysicalDisplacementFlag(CLI::App* cmd);
-// On stderr, when the profile's frequencies leave the range the option is trusted in.
+// On stderr, when the profile's frequencies leave the range the option is
+// trusted in, and when its models pass the trusted displacement ratio Q.
 void warnPhysicalDisplacement(const ProfileData& profile);
+// The second half alone, for models that changed after the load (inverted).
+void warnPhysicalDisplacementModels(const ProfileData& profile);
 
 // The error text of a failed parse, with "--opt: must ..." read as
 // "--opt must ...".

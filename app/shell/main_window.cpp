@@ -307,7 +307,7 @@ void TMainForm::applySettings() {
             computeStationsWithProgress(session_.profile(), {});
             for (int i = 0; i < session_.stationCount(); ++i) session_.RefreshStation(i, true, true, true, false);
             session_.SelectStation(session_.currentStation(), true);
-            panels_[5]->setText(QString::fromStdString(physicalDisplacementWarning(*session_.profile().forward)));
+            panels_[5]->setText(QString::fromStdString(physicalDisplacementStatus(session_.profile())));
         }
     }
 }
@@ -379,7 +379,7 @@ bool TMainForm::loadFile(const QString& fileName, OpenMode mode, const QString& 
                                      });
     panels_[5]->clear();
     if (r.ok && profile.forward)
-        panels_[5]->setText(QString::fromStdString(physicalDisplacementWarning(*profile.forward)));
+        panels_[5]->setText(QString::fromStdString(physicalDisplacementStatus(profile)));
     busy_ = false;
     if (!r.ok) {
         lastOpenError_ = QString::fromStdString(r.reason);

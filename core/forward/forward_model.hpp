@@ -4,6 +4,7 @@
 // Built once per load and immutable afterwards, so any number of threads may
 // compute stations with it at the same time.
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -27,6 +28,10 @@ struct ForwardModel {
     // Earth layers with physical displacement currents, air and the free-space
     // reference quasi-static (see buildLayerList).
     bool physicalDisplacement = false;
+    // With them, the same set-up transformed with the sharp filter (its own
+    // abscissae and references, no table): taken at every frequency where some
+    // earth layer's Q = w eps0 eps rho passes SharpFilterQ.
+    std::shared_ptr<const ForwardModel> sharp;
 
     double height = 0.0;
     double spacing1 = 0.0, spacing2 = 0.0;
@@ -44,6 +49,8 @@ struct ForwardModel {
     ararofdouble tableLnAbs;      // [frequency][entry]: ln |F| (-inf at the top entry)
 
     int frequencyCount() const { return static_cast<int>(periods.size()); }
+    // Length of the kernel scratch that fits every transform of this model.
+    int scratchSize() const { return sharp ? std::max(abscissae.padded, sharp->abscissae.padded) : abscissae.padded; }
     // True while the profile's set-up (height, spacings, periods, receiver
     // coefficients, component style) is the one this model was built for.
     bool matches(const ProfileData& profile) const;
@@ -54,6 +61,21 @@ struct ForwardModel {
                               physicalDisplacement);
     }
 };
+
+// Above this displacement-to-conduction ratio in some earth layer the default
+// filter leaves 1e-6 of F (measured: 1.1e-6 at Q 0.3, 1.4e-4 at Q 1, 2e-2 at
+// Q 3 for r 5-30 m), so the sharp filter takes over.
+inline constexpr double SharpFilterQ = 0.3;
+// Up to this Q the sharp filter keeps F within 1e-5 of quadrature (7.5e-6 at
+// Q 5, 4e-4 at Q 10): beyond it the program warns.
+inline constexpr double TrustedQ = 5.0;
+
+// The largest w eps0 eps rho of the earth layers of a layer list (0 without
+// physical displacement currents, where K has the other sign).
+double displacementRatio(const LayerList& layers);
+
+// The model whose filter transforms these layers: fm itself, or fm.sharp.
+const ForwardModel& transformPath(const ForwardModel& fm, const LayerList& layers);
 
 // The program's setting "PhysicalDisplacement", process-wide: forward models
 // built without an explicit choice follow it. Off by default, which keeps the
@@ -68,6 +90,22 @@ double physicalDisplacementTrustedFrequency(double spacing1, double spacing2);
 // Text of the warning when the profile's frequencies go beyond that limit
 // with the option on; empty when there is nothing to warn about.
 std::string physicalDisplacementWarning(const ForwardModel& fm);
+
+// The largest Q = w eps0 eps rho of the stations' models at the profile's
+// highest frequency, with the station and layer (0-based) where it is found.
+struct DisplacementRatio {
+    double q = 0.0;
+    int station = -1, layer = -1;
+};
+DisplacementRatio largestDisplacementRatio(const ForwardModel& fm, const ProfileData& profile);
+// Relative error of F to expect from the sharp filter at this Q (measured
+// against quadrature, half-spaces, r 5-30 m, on the ground and lifted).
+double expectedFilterError(double q);
+// Text of the warning when some model passes TrustedQ with the option on,
+// naming the largest Q and the accuracy to expect; empty otherwise.
+std::string physicalDisplacementModelWarning(const ForwardModel& fm, const ProfileData& profile);
+// Both warnings of the profile's forward model in one line (the status bar).
+std::string physicalDisplacementStatus(const ProfileData& profile);
 
 // Designs the filter for the profile's spacings (unless a filter for exactly
 // these spacings is handed in), takes the set-up, computes the free-space

@@ -35,28 +35,13 @@ long double truncatedInverse(double sigma, double sigmaMax) {
 
 }  // namespace hankel
 
-HankelFilter DesignHankelFilter(int order, const arofdouble& spacings, int abscissaCount,
-                                int testCount, double lambdaMin, double lambdaMax) {
-    HankelFilter f;
-    f.order = order == 1 ? 1 : 0;
-    f.spacings = spacings;
-    if (abscissaCount < 2 || testCount < 1) return f;
-    const int n = abscissaCount, m = testCount;
+namespace {
 
-    f.abscissae.resize(n);
-    for (int j = 0; j < n; ++j) f.abscissae[j] = hankel::abscissa(j, n, lambdaMin, lambdaMax);
-    // The test kernels are centred on the abscissae themselves (extended on the
-    // same ln grid should there be more of them).
-    arofdouble scale(m);
-    for (int k = 0; k < m; ++k) scale[k] = hankel::abscissa(k, n, lambdaMin, lambdaMax);
-
-    // Kernel matrix in extended precision, handed to the SVD in double.
-    alglib::real_2d_array a;
-    a.setlength(n, m);
-    for (int j = 0; j < n; ++j)
-        for (int k = 0; k < m; ++k)
-            a[j][k] = static_cast<double>(hankel::testKernel(f.order, f.abscissae[j], scale[k]));
-
+// Least-squares, minimum-norm weights from the kernel matrix a (n abscissae by
+// m test kernels) by the truncated pseudo-inverse; target(i, k) is the k-th
+// test transform at spacing i. Leaves the weights zero when the SVD fails.
+template <class Target>
+void solveWeights(alglib::real_2d_array& a, int n, int m, const Target& target, HankelFilter& f) {
     alglib::real_1d_array w;
     alglib::real_2d_array u, vt;
     const int q = std::min(n, m);
@@ -66,8 +51,8 @@ HankelFilter DesignHankelFilter(int order, const arofdouble& spacings, int absci
     } catch (const alglib::ap_error&) {
         ok = false;
     }
-    f.weights.assign(spacings.size(), arofdouble(n, 0.0));
-    if (!ok) return f;
+    f.weights.assign(f.spacings.size(), arofdouble(n, 0.0));
+    if (!ok) return;
 
     double sigmaMax = 0.0;
     for (int l = 0; l < q; ++l) sigmaMax = std::max(sigmaMax, w[l]);
@@ -97,16 +82,98 @@ HankelFilter DesignHankelFilter(int order, const arofdouble& spacings, int absci
     }
 
     // Weights: least-squares, minimum-norm reproduction of the test transforms.
-    std::vector<long double> target(m);
-    for (std::size_t i = 0; i < spacings.size(); ++i) {
-        for (int k = 0; k < m; ++k) target[k] = hankel::testTransform(f.order, spacings[i], scale[k]);
+    std::vector<long double> tk(m);
+    for (std::size_t i = 0; i < f.spacings.size(); ++i) {
+        for (int k = 0; k < m; ++k) tk[k] = target(i, k);
         std::vector<long double> acc(n, 0.0L);
         for (int k = 0; k < m; ++k) {
             const long double* row = &p[static_cast<std::size_t>(k) * n];
-            for (int j = 0; j < n; ++j) acc[j] += target[k] * row[j];
+            for (int j = 0; j < n; ++j) acc[j] += tk[k] * row[j];
         }
         for (int j = 0; j < n; ++j) f.weights[i][j] = static_cast<double>(acc[j]);
     }
+}
+
+}  // namespace
+
+HankelFilter DesignHankelFilter(int order, const arofdouble& spacings, int abscissaCount,
+                                int testCount, double lambdaMin, double lambdaMax) {
+    HankelFilter f;
+    f.order = order == 1 ? 1 : 0;
+    f.spacings = spacings;
+    if (abscissaCount < 2 || testCount < 1) return f;
+    const int n = abscissaCount, m = testCount;
+
+    f.abscissae.resize(n);
+    for (int j = 0; j < n; ++j) f.abscissae[j] = hankel::abscissa(j, n, lambdaMin, lambdaMax);
+    // The test kernels are centred on the abscissae themselves (extended on the
+    // same ln grid should there be more of them).
+    arofdouble scale(m);
+    for (int k = 0; k < m; ++k) scale[k] = hankel::abscissa(k, n, lambdaMin, lambdaMax);
+
+    // Kernel matrix in extended precision, handed to the SVD in double.
+    alglib::real_2d_array a;
+    a.setlength(n, m);
+    for (int j = 0; j < n; ++j)
+        for (int k = 0; k < m; ++k)
+            a[j][k] = static_cast<double>(hankel::testKernel(f.order, f.abscissae[j], scale[k]));
+
+    solveWeights(a, n, m,
+                 [&](std::size_t i, int k) { return hankel::testTransform(f.order, spacings[i], scale[k]); }, f);
+    return f;
+}
+
+namespace hankel {
+
+long double narrowTestKernel(int p, long double lambda, long double s) {
+    const long double u = lambda / s;
+    const long double peak = std::sqrt((2 * p + 1) / 2.0L);
+    const long double norm = std::pow(peak, 2 * p + 1) * std::exp(-peak * peak);
+    return std::pow(u, 2 * p + 1) * std::exp(-u * u) / norm;
+}
+
+long double narrowTestTransform(int p, long double r, long double s) {
+    // int x^(2p+1) e^(-a x^2) J0(bx) dx = p!/(2 a^(p+1)) e^(-b^2/4a) L_p(b^2/4a).
+    const long double x = r * s * r * s / 4;
+    long double lPrev = 1.0L, l = 1.0L - x;  // Laguerre L_0, L_1
+    if (p == 0) l = 1.0L;
+    for (int k = 1; k < p; ++k) {
+        const long double next = ((2 * k + 1 - x) * l - k * lPrev) / (k + 1);
+        lPrev = l;
+        l = next;
+    }
+    const long double peak = std::sqrt((2 * p + 1) / 2.0L);
+    const long double norm = std::pow(peak, 2 * p + 1) * std::exp(-peak * peak);
+    return s * std::tgamma(p + 1.0L) / 2 * std::exp(-x) * l / norm;
+}
+
+}  // namespace hankel
+
+HankelFilter DesignSharpHankelFilter(const arofdouble& spacings) {
+    HankelFilter f;
+    f.order = 0;
+    f.spacings = spacings;
+    const int n = SharpAbscissaCount;
+    const int families = static_cast<int>(std::size(SharpTestPowers));
+    const int m = n * families;
+    f.abscissae.resize(n);
+    for (int j = 0; j < n; ++j) f.abscissae[j] = hankel::abscissa(j, n, DefaultLambdaMin, DefaultLambdaMax);
+    // Every family peaks on the abscissae.
+    std::vector<int> power(m);
+    arofdouble scale(m);
+    for (int c = 0; c < m; ++c) {
+        const int p = SharpTestPowers[c / n];
+        power[c] = p;
+        scale[c] = f.abscissae[c % n] / std::sqrt((2 * p + 1) / 2.0);
+    }
+    alglib::real_2d_array a;
+    a.setlength(n, m);
+    for (int j = 0; j < n; ++j)
+        for (int c = 0; c < m; ++c)
+            a[j][c] = static_cast<double>(hankel::narrowTestKernel(power[c], f.abscissae[j], scale[c]));
+    solveWeights(a, n, m,
+                 [&](std::size_t i, int c) { return hankel::narrowTestTransform(power[c], spacings[i], scale[c]); },
+                 f);
     return f;
 }
 

@@ -29,6 +29,16 @@ HankelFilter DesignHankelFilter(int order, const arofdouble& spacings,
                                 double lambdaMin = DefaultLambdaMin,
                                 double lambdaMax = DefaultLambdaMax);
 
+// The filter for kernels with a narrow feature: with physical displacement
+// currents the branch point of the half-space's sqrt(lambda^2 + K) lies about
+// 1/(2Q) off the real axis in ln lambda (Q = w eps0 eps rho), too narrow for
+// the default filter once Q passes about 1. Twice the abscissae over the same
+// range, and test kernels u^13 exp(-u^2) (about 0.2 wide in ln lambda) beside
+// the usual u exp(-u^2), every one peaking on an abscissa. Order 0.
+inline constexpr int SharpAbscissaCount = 360;
+inline constexpr int SharpTestPowers[] = {0, 6};
+HankelFilter DesignSharpHankelFilter(const arofdouble& spacings);
+
 // Sum over j ascending of weights[row][j] * kernel[j]. The kernel must hold
 // one sample per abscissa.
 complex HankelTransform(const HankelFilter& filter, const arofcomplex& kernel, int row);
@@ -44,6 +54,11 @@ double abscissa(int k, int abscissaCount, double lambdaMin, double lambdaMax);
 // Test kernel of scale s at lambda, and its transform at spacing r.
 long double testKernel(int order, long double lambda, long double s);
 long double testTransform(int order, long double r, long double s);
+
+// u^(2p+1) exp(-u^2), u = lambda/s, scaled to a peak of 1, and its transform
+// at spacing r (a Laguerre polynomial times a Gaussian).
+long double narrowTestKernel(int p, long double lambda, long double s);
+long double narrowTestTransform(int p, long double r, long double s);
 
 // Factor of a singular value in the truncated pseudo-inverse: 1/sigma when
 // sigma >= 1e-12 * sigmaMax (the threshold itself included), else 0.

@@ -141,8 +141,9 @@ void referenceTransforms(const ForwardModel& fm, const LayerList& layers, Deriva
 // Per-call state of the vector path: the filter weights padded to the
 // abscissae's padding, and scratch.
 struct Workspace {
+    const ForwardModel* owner;  // whose filter the weights are
     std::vector<double> weight0, weight1, scratch, sumK, sumH;
-    explicit Workspace(const ForwardModel& fm) {
+    explicit Workspace(const ForwardModel& fm) : owner(&fm) {
         const int padded = fm.abscissae.padded;
         weight0.assign(static_cast<std::size_t>(padded), 0.0);
         weight1.assign(static_cast<std::size_t>(padded), 0.0);
@@ -213,8 +214,11 @@ ararofcomplex derivativesAt(const ForwardModel& fm, const arofdouble& resistivit
 
     const double omega = fm.omega[frequency];
     const LayerList layers = fm.layers(frequency, resistivities, permittivities, thicknesses);
+    // The response's own filter at this frequency (the sharp one where some layer's Q asks for it).
+    const ForwardModel& path = transformPath(fm, layers);
+    if (ws.owner != &path) ws = Workspace(path);
     DerivativeTransforms dt;
-    derivativeTransforms(fm, layers, ws, dt, reference);
+    derivativeTransforms(path, layers, ws, dt, reference);
     // dF = (c1 dT1 - c2 dT2) (-i w mu0) / divisor; the references do not move.
     const C factor{0.0, -omega * Mu0 / ResponseDivisor};
     const double c1 = fm.receiver[0][frequency], c2 = fm.receiver[1][frequency];

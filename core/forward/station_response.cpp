@@ -27,11 +27,12 @@ StationResponseResult StationResponse(const ForwardModel& fm, const arofdouble& 
     r.component1.assign(nf, MissingValue);
     r.component2.assign(nf, MissingValue);
     if (resistivities.empty() || !fm.filter) return r;
-    std::vector<double> re(fm.abscissae.padded), im(fm.abscissae.padded);
+    std::vector<double> re(fm.scratchSize()), im(fm.scratchSize());
     for (int f = 0; f < nf; ++f) {
         const LayerList layers = fm.layers(f, resistivities, permittivities, thicknesses);
-        const auto e = receiverFields(fm, layers, f, re.data(), im.data());
-        r.F[f] = (e[0] - fm.reference[0][f]) - (e[1] - fm.reference[1][f]);
+        const ForwardModel& path = transformPath(fm, layers);
+        const auto e = receiverFields(path, layers, f, re.data(), im.data());
+        r.F[f] = (e[0] - path.reference[0][f]) - (e[1] - path.reference[1][f]);
         const auto [c1, c2] = componentsOf(r.F[f], fm.componentStyle);
         r.component1[f] = c1;
         r.component2[f] = c2;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <numbers>
 
 #include "core/data/field_data.hpp"
 #include "core/data/model_file.hpp"
@@ -77,38 +78,74 @@ TEST(PhysicalDisplacement, LayerListHasQuasiStaticAirAndTheWaveEquationSignInThe
     EXPECT_EQ(d.coeff[2].re, w * w * Mu0 * Eps0 * 20.0);
 }
 
-// Every layer keeps Q = w eps0 eps rho below about 0.6 at 1 MHz: there the
-// filter holds 1e-5 (at Q = 3, e.g. 3000 Ohm m with eps 20, it is near 1e-3).
+// Q = w eps0 eps rho of the most resistive layer at 1 MHz sets the filter:
+// up to 0.3 the default one, beyond it the sharp one. Both keep 1e-5 up to
+// Q = 5; at Q = 10 the half-space's branch point is too close to the real
+// axis and the error is what the warning announces.
 TEST(PhysicalDisplacement, ResponseMatchesQuadratureFrom100HzTo1MHz) {
-    const std::vector<Model> models = {
-        {"half-space 100 Ohm m, eps 1", {100.0}, {1.0}, {}},
-        {"half-space 1000 Ohm m, eps 10", {1000.0}, {10.0}, {}},
-        {"half-space 300 Ohm m, eps 20", {300.0}, {20.0}, {}},
-        {"2 layers eps 20/10", {500.0, 20.0}, {20.0, 10.0}, {6.0}},
-        {"3 layers eps 1/20/10", {50.0, 2000.0, 100.0}, {1.0, 20.0, 10.0}, {3.0, 8.0}},
+    struct Case {
+        Model m;
+        double q;  // largest Q at 1 MHz
     };
-    const std::vector<double> freqs = {100.0, 1e3, 1e4, 1e5, 1e6};
-    double worst = 0;
-    std::shared_ptr<const HankelFilter> filter;
-    for (double height : {0.0, 2.0}) {
-        const auto fm = BuildApparentResistivityTable(testing::setupProfile(height, 10.0, 20.0, 0, freqs, 1.0, 8.0),
-                                                      filter, true);
-        filter = fm->filter;
-        ASSERT_TRUE(fm->physicalDisplacement);
-        for (const Model& m : models) {
-            const StationResponseResult resp = StationResponse(*fm, m.rho, m.eps, m.thick);
-            for (int f = 0; f < fm->frequencyCount(); ++f) {
-                const cld exact = quadratureF(*fm, m, f);
-                const cld got(resp.F[f].re, resp.F[f].im);
-                const double err = static_cast<double>(std::abs(got - exact) / std::abs(exact));
-                worst = std::max(worst, err);
-                EXPECT_LT(err, 1e-5) << m.name << ", height " << height << ", f " << testing::frequencyOf(*fm, f);
+    const std::vector<Case> cases = {
+        {{"half-space 100 Ohm m, eps 1", {100.0}, {1.0}, {}}, 0.006},
+        {{"half-space 1000 Ohm m, eps 10", {1000.0}, {10.0}, {}}, 0.56},
+        {{"half-space 300 Ohm m, eps 20", {300.0}, {20.0}, {}}, 0.33},
+        {{"2 layers eps 20/10", {500.0, 20.0}, {20.0, 10.0}, {6.0}}, 0.56},
+        {{"3 layers eps 1/20/10", {50.0, 2000.0, 100.0}, {1.0, 20.0, 10.0}, {3.0, 8.0}}, 2.2},
+        {{"half-space 3000 Ohm m, eps 20", {3000.0}, {20.0}, {}}, 3.3},
+        {{"2 layers, resistive over conductive, eps 20/10", {3000.0, 200.0}, {20.0, 10.0}, {15.0}}, 3.3},
+        {{"2 layers, basement 4500 Ohm m, eps 20", {200.0, 4500.0}, {10.0, 20.0}, {6.0}}, 5.0},
+        {{"3 layers, resistive middle, eps 5/18/10", {100.0, 10000.0, 1000.0}, {5.0, 18.0, 10.0}, {3.0, 10.0}}, 10.0},
+        {{"half-space 10000 Ohm m, eps 18", {10000.0}, {18.0}, {}}, 10.0},
+    };
+    const std::vector<double> freqs = {100.0, 1e3, 1e4, 1e5, 3e5, 1e6};
+    double worst = 0, worstBeyond = 0;
+    for (const auto& [r1, r2] : {std::pair{10.0, 20.0}, std::pair{5.0, 30.0}}) {
+        std::shared_ptr<const HankelFilter> filter;
+        for (double height : {0.0, 2.0}) {
+            const auto fm = BuildApparentResistivityTable(testing::setupProfile(height, r1, r2, 0, freqs, 1.0, 8.0),
+                                                          filter, true);
+            filter = fm->filter;
+            ASSERT_TRUE(fm->physicalDisplacement);
+            ASSERT_TRUE(fm->sharp);
+            for (const Case& c : cases) {
+                const StationResponseResult resp = StationResponse(*fm, c.m.rho, c.m.eps, c.m.thick);
+                for (int f = 0; f < fm->frequencyCount(); ++f) {
+                    const double q = c.q * testing::frequencyOf(*fm, f) / 1e6;
+                    const cld exact = quadratureF(*fm, c.m, f);
+                    const cld got(resp.F[f].re, resp.F[f].im);
+                    const double err = static_cast<double>(std::abs(got - exact) / std::abs(exact));
+                    const double bound = q <= TrustedQ ? 1e-5 : 2 * expectedFilterError(q);
+                    (q <= TrustedQ ? worst : worstBeyond) = std::max(q <= TrustedQ ? worst : worstBeyond, err);
+                    EXPECT_LT(err, bound) << c.m.name << ", r " << r1 << "/" << r2 << ", height " << height
+                                          << ", f " << testing::frequencyOf(*fm, f) << ", Q " << q;
+                }
             }
         }
     }
-    std::printf("[ physics  ] physical displacement, half-spaces and 2-3 layers, eps 1-20, on the ground and "
-                "lifted, 100 Hz-1 MHz, vs quadrature: worst relative error of F %.2e\n", worst);
+    std::printf("[ physics  ] physical displacement, half-spaces and 2-3 layers, eps 1-20, r 10/20 and 5/30 m, on "
+                "the ground and lifted, 100 Hz-1 MHz, vs quadrature: worst relative error of F %.2e up to Q = %g, "
+                "%.2e at Q = 10\n",
+                worst, TrustedQ, worstBeyond);
     ::testing::Test::RecordProperty("displacementWorstRelativeErrorF", std::to_string(worst));
+}
+
+// The filters meet without a step: a half-space just below and just above
+// the Q where the sharp filter takes over gives the same F within the
+// default filter's own error there (each with its own references).
+TEST(PhysicalDisplacement, SharpFilterTakesOverWithoutAStep) {
+    const auto fm = BuildApparentResistivityTable(testing::setupProfile(1.0, 10.0, 20.0, 0, {1e6}), nullptr, true);
+    const double eps = 10.0, rho = SharpFilterQ / (2 * std::numbers::pi * 1e6 * Eps0Physical * eps);
+    const LayerList below = fm->layers(0, {rho * (1 - 1e-9)}, {eps}, {});
+    const LayerList above = fm->layers(0, {rho * (1 + 1e-9)}, {eps}, {});
+    ASSERT_EQ(&transformPath(*fm, below), fm.get());
+    ASSERT_EQ(&transformPath(*fm, above), fm->sharp.get());
+    const complex a = StationResponse(*fm, {rho * (1 - 1e-9)}, {eps}, {}).F[0];
+    const complex b = StationResponse(*fm, {rho * (1 + 1e-9)}, {eps}, {}).F[0];
+    EXPECT_LT(cabs(a - b), 2e-6 * cabs(a));
+    // Off, there is no sharp filter: the default path is the one it always was.
+    EXPECT_FALSE(BuildApparentResistivityTable(testing::setupProfile(1.0, 10.0, 20.0, 0, {1e6}), fm->filter, false)->sharp);
 }
 
 TEST(PhysicalDisplacement, FreeSpaceReferenceIsQuasiStaticAndPermittivityMatters) {
@@ -167,6 +204,33 @@ TEST(PhysicalDisplacement, WarningOnlyWhenTheFrequenciesLeaveTheTrustedRange) {
     const auto off = BuildApparentResistivityTable(
         testing::setupProfile(0.0, 10.0, 20.0, 0, testing::logFrequencies(1e3, 1e7, 3)), low->filter, false);
     EXPECT_TRUE(physicalDisplacementWarning(*off).empty());
+}
+
+// The models' largest Q at the highest frequency decides the second warning.
+TEST(PhysicalDisplacement, WarningNamesTheLargestRatioOnceAModelPassesTheTrustedOne) {
+    ProfileData p = testing::setupProfile(0.0, 10.0, 20.0, 0, testing::logFrequencies(1e3, 1e6, 3));
+    p.stations.resize(2);
+    p.stations[0].name = "A";
+    p.stations[0].params[0] = {100.0, 3000.0};
+    p.stations[0].params[1] = {10.0, 20.0};
+    p.stations[1].name = "B";
+    p.stations[1].params[0] = {100.0, 10000.0};
+    p.stations[1].params[1] = {10.0, 5.0};  // Q 2.8
+    p.forward = BuildApparentResistivityTable(p, nullptr, true);
+    const DisplacementRatio r = largestDisplacementRatio(*p.forward, p);
+    EXPECT_EQ(r.station, 0);
+    EXPECT_EQ(r.layer, 1);
+    EXPECT_NEAR(r.q, 2 * std::numbers::pi * 1e6 * Eps0Physical * 20.0 * 3000.0, 1e-9);
+    EXPECT_TRUE(physicalDisplacementModelWarning(*p.forward, p).empty());  // Q 3.3
+    p.stations[1].params[1][1] = 18.0;                                     // Q 10
+    const std::string w = physicalDisplacementModelWarning(*p.forward, p);
+    EXPECT_NE(w.find("Q = w eps0 eps rho = 10"), std::string::npos) << w;
+    EXPECT_NE(w.find("station B, layer 2"), std::string::npos) << w;
+    EXPECT_NE(w.find("4e-04"), std::string::npos) << w;
+    EXPECT_EQ(physicalDisplacementStatus(p), w);
+    // Off, the same models warn of nothing.
+    p.forward = BuildApparentResistivityTable(p, p.forward->filter, false);
+    EXPECT_TRUE(physicalDisplacementModelWarning(*p.forward, p).empty());
 }
 
 std::string fileBytes(const std::string& name) {
