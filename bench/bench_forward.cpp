@@ -64,6 +64,37 @@ void BM_StationResponsePhysical(benchmark::State& state) {
 }
 BENCHMARK(BM_StationResponsePhysical)->Arg(4)->Arg(10)->Arg(30)->Arg(60)->Unit(benchmark::kMicrosecond);
 
+// The sharp filter, designed once per load with the option on.
+void BM_DesignSharpHankelFilter(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(DesignSharpHankelFilter({10.0, 20.0}));
+}
+BENCHMARK(BM_DesignSharpHankelFilter)->Unit(benchmark::kMillisecond);
+
+// A resistive 10-layer station (resistivities x 300, permittivities 5-20):
+// Q = w eps0 eps rho reaches 3 at 100 kHz, and the 7 frequencies from 10 kHz
+// up take the sharp filter. Arg 0: the default filter everywhere (the
+// response before the sharp filter existed); 1: as computed now.
+void BM_StationResponsePhysicalHighQ(benchmark::State& state) {
+    ProfileData p = benchProfile(1, 10);
+    StationData& s = p.stations[0];
+    for (double& r : s.params[0]) r *= 300.0;
+    for (double& e : s.params[1]) e *= 5.0;
+    static const auto now = BuildApparentResistivityTable(benchProfile(0, 1), sharedModel().filter, true);
+    static const auto before = [] {
+        auto fm = std::make_shared<ForwardModel>(*now);
+        fm->sharp.reset();
+        return std::shared_ptr<const ForwardModel>(fm);
+    }();
+    const ForwardModel& fm = state.range(0) ? *now : *before;
+    int sharp = 0;
+    for (int f = 0; f < fm.frequencyCount(); ++f)
+        sharp += &transformPath(fm, fm.layers(f, s.params[0], s.params[1], s.thick)) != &fm;
+    for (auto _ : state) benchmark::DoNotOptimize(StationResponse(fm, s.params[0], s.params[1], s.thick));
+    state.counters["sharpFrequencies"] = sharp;
+    state.SetLabel(state.range(0) ? "sharp filter where Q > 0.3" : "default filter");
+}
+BENCHMARK(BM_StationResponsePhysicalHighQ)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 // 1000 stations of 10 layers, everything ComputeStation does (apparent
 // resistivity and model error included).
 void BM_ProfileRecompute(benchmark::State& state) {
