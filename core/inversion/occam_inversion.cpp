@@ -24,12 +24,23 @@ constexpr double SearchAbove = 2.0;
 constexpr double SearchBelow = 3.0;
 constexpr double SearchSpacing = 0.5;
 constexpr int TargetBisections = 5;
+// The classic search of a start far from the data: decades of mu either side
+// of the last one, judged by the forward model.
+constexpr int FirstSearchHalfWidth = 3;
+constexpr int LaterSearchHalfWidth = 2;
+constexpr int SteadySearchHalfWidth = 1;  // once the target is reached
+constexpr int ClassicBisections = 4;
+// A run from a few-layer start that ends below this fraction of the target
+// goes on with the classic search.
+constexpr double SmoothFurtherBelow = 0.9;
 // Short of the target a step aims at this fraction of the model error it
 // starts from (the continuation from the smooth end).
 constexpr double StepAim = 0.5;
 constexpr int ShorterSteps = 3;
 // Steps of mu one and two decades smaller tried before shorter ones.
 constexpr int SmallerMuSteps = 2;
+// At the target: steps of mu smaller by half decades, as many as this.
+constexpr int SmallerMuStepsAtTarget = 4;
 // A model error this close above the target counts as reaching it.
 constexpr double ReachedTolerance = 1.0 + 1e-9;
 // Largest change of a transformed value in one step (ln units).
@@ -129,6 +140,8 @@ namespace {
 struct FewLayerFit {
     double error = std::nan("");  // model error, percent; NaN when nothing could be inverted
     StationData model;
+    // The other runs' models (misfit holds their model errors).
+    std::vector<StationData> others;
 };
 
 // A free few-layer ("Standart") inversion of a copy of the station from its
@@ -185,12 +198,14 @@ FewLayerFit fewLayerFit(const ForwardModel& fm, const StationData& station, cons
         return f;
     };
     FewLayerFit best;
+    std::vector<FewLayerFit> candidates;
     const arofdouble rho = apparentResistivities(station);
     if (!rho.empty()) {
         const auto [lo, hi] = std::minmax_element(rho.begin(), rho.end());
         for (const auto& [outer, inner] : {std::pair{*hi, *lo}, std::pair{*lo, *hi}}) {
             FewLayerFit other = buried(outer, inner);
-            if (!(best.error <= other.error)) best = std::move(other);
+            if (!(best.error <= other.error)) std::swap(best, other);
+            if (std::isfinite(other.error)) candidates.push_back(std::move(other));
         }
     }
     // A few-layer fit this poor is more often a local minimum than the
@@ -198,8 +213,10 @@ FewLayerFit fewLayerFit(const ForwardModel& fm, const StationData& station, cons
     for (StartModelMethod method : {StartModelMethod::CurveExtremums, StartModelMethod::IncrementalFactor}) {
         if (best.error <= SecondStartAbove) break;
         FewLayerFit other = run(method);
-        if (!(best.error <= other.error)) best = std::move(other);
+        if (!(best.error <= other.error)) std::swap(best, other);
+        if (std::isfinite(other.error)) candidates.push_back(std::move(other));
     }
+    for (FewLayerFit& c : candidates) best.others.push_back(std::move(c.model));
     return best;
 }
 
@@ -325,16 +342,33 @@ public:
             StationData sampled = st_;
             sampleOnto(few.model, sampled);
             starts.push_back(startOf(sampled));
+            // Every other few-layer fit that reaches the target itself.
+            for (const StationData& other : few.others) {
+                if (!(other.misfit <= target)) continue;
+                sampleOnto(other, sampled);
+                starts.push_back(startOf(sampled));
+            }
         }
         buildRoughness();
 
         // The few-layer start first; the others only while no start has
         // reached the target.
+        const std::size_t fewStarts = starts.size() - 1;
         if (starts.size() > 1) std::rotate(starts.begin(), starts.begin() + 1, starts.end());
         Outcome best;
         for (std::size_t k = 0; k < starts.size() && !stopped_; ++k) {
-            if (k > 0 && reached(best.error)) break;
-            Outcome o = runFrom(starts[k]);
+            if (k >= fewStarts && k > 0 && reached(best.error)) break;
+            Outcome o = k < fewStarts ? runFrom(starts[k]) : runClassic(starts[k], target_);
+            // A few-layer start that lands well below the target is smoothed
+            // up to it by the classic search, whose every mu is checked.
+            if (k < fewStarts && reached(o.error) && o.error < SmoothFurtherBelow * target_ && !stopped_) {
+                Outcome smoother = runClassic(o.m, target_, o.logMu);
+                if (reached(smoother.error) && smoother.roughness < o.roughness) {
+                    smoother.iterations += o.iterations;
+                    smoother.initialError = o.initialError;
+                    o = std::move(smoother);
+                }
+            }
             if (k == 0 || better(o, best)) best = std::move(o);
         }
         apply(best.m);
@@ -418,11 +452,14 @@ private:
             const SensitivityMatrix J = sensitivities();
             normalEquations(J);
             prepareLinear(J);
-            if (!std::isfinite(logMu)) logMu = startLogMu();
+            if (!std::isfinite(logMu)) logMu = balanceLogMu();
             // Short of the target each step aims at a fraction of the error
             // it starts from: mu comes down gradually from the smooth end.
             const double aim = std::max(target_, StepAim * error);
             const arofdouble base = m_;
+            // At the target the steps smooth a model that fits: the bound on
+            // their size would only bend them off the linearised choice.
+            capSteps_ = !reachedBefore;
             const Choice c = chooseMu(base, logMu, aim);
             // The step itself; when it does not help, the steps of smaller mu
             // (the linearisation trusted less for smoothing), then shorter ones.
@@ -430,7 +467,9 @@ private:
             bool accepted = false;
             arofdouble next = c.m;
             double chosenLogMu = c.logMu;
-            const int trials = reachedBefore ? ShorterSteps : SmallerMuSteps + ShorterSteps;
+            const int muSteps = reachedBefore ? SmallerMuStepsAtTarget : SmallerMuSteps;
+            const double muDecrement = reachedBefore ? 0.5 : 1.0;
+            const int trials = muSteps + ShorterSteps;
             for (int k = 0; k <= trials && !stopped_; ++k) {
                 e = apply(next);
                 f = dataMisfit();
@@ -439,12 +478,12 @@ private:
                     accepted = true;
                     break;
                 }
-                // At the target a shorter step keeps part of the smoothing;
-                // short of it a smaller mu fits better.
-                const bool smallerMu = !reachedBefore && k < SmallerMuSteps;
-                if (smallerMu) {
-                    chosenLogMu -= 1.0;
-                    next = capped(base, step(base, std::pow(10.0, chosenLogMu)));
+                // A smaller mu trusts the linearisation less for smoothing
+                // (by half decades at the target); then shorter steps.
+                if (k < muSteps) {
+                    chosenLogMu -= muDecrement;
+                    next = step(base, std::pow(10.0, chosenLogMu));
+                    if (!reachedBefore) next = capped(base, std::move(next));
                 } else {
                     for (std::size_t p = 0; p < next.size(); ++p) next[p] = base[p] + 0.5 * (next[p] - base[p]);
                 }
@@ -485,6 +524,133 @@ private:
             return bestReached;
         }
         return out;
+    }
+
+    // The classic Occam iteration for a start far from the data (a
+    // half-space, a neighbour's model): every mu of the search is judged by
+    // the forward model itself, as the linearisation is poor that far out.
+    Outcome runClassic(const arofdouble& m0, double target, double startLogMu = std::nan("")) {
+        Outcome out;
+        double error = apply(m0);
+        double fit = dataMisfit();
+        out.initialError = error;
+        const int iterations = std::max(1, set_.iterations);
+        double logMu = startLogMu;
+        bool reachedBefore = false;
+        int smallImprovements = 0;
+        for (int i = 1; i <= iterations; ++i) {
+            iteration_ = i - 1;
+            const SensitivityMatrix J = sensitivities();
+            normalEquations(J);
+            if (!std::isfinite(logMu)) logMu = balanceLogMu();
+            const arofdouble base = m_;
+            const int halfWidth = i == 1 ? FirstSearchHalfWidth : reachedBefore ? SteadySearchHalfWidth : LaterSearchHalfWidth;
+            const ForwardChoice c = searchForward(base, error, fit, logMu, halfWidth, target);
+            if (stopped_) break;
+            const bool reachedNow = c.error <= target;
+            // Short of the target only a better fit of the linearised
+            // objective is progress.
+            if (!reachedNow && !(c.fit < fit)) {
+                apply(base);
+                break;
+            }
+            const double previousLogMu = logMu;
+            apply(c.m);
+            const double improvement = (fit - c.fit) / std::max(fit, 1e-30);
+            error = c.error;
+            fit = c.fit;
+            logMu = c.logMu;
+            ++out.iterations;
+            out.misfits.push_back(error);
+            iteration_ = i;
+            notify(InversionEvent::ModelChanged);
+            notify(InversionEvent::TableRefresh);
+            if (!report(error)) {
+                stopped_ = true;
+                break;
+            }
+            if (reachedNow) {
+                if (reachedBefore && logMu <= previousLogMu + SteadyMu) break;
+                reachedBefore = true;
+                smallImprovements = 0;
+            } else {
+                reachedBefore = false;
+                smallImprovements = improvement < SmallImprovement ? smallImprovements + 1 : 0;
+                if (smallImprovements >= SmallImprovementsToStop) break;
+            }
+        }
+        out.m = m_;
+        out.error = error;
+        out.roughness = roughness(m_);
+        out.logMu = logMu;
+        return out;
+    }
+
+    struct ForwardChoice {
+        double logMu = 0.0;
+        double error = 0.0;  // model error, percent
+        double fit = 0.0;    // data misfit of the Gauss-Newton objective
+        arofdouble m;
+    };
+
+    ForwardChoice searchForward(const arofdouble& base, double currentError, double current, double centre, int halfWidth,
+                  double target) {
+        std::vector<ForwardChoice> samples;
+        auto sample = [&](double x) -> const ForwardChoice& {
+            x = std::clamp(x, -LogMuLimit, LogMuLimit);
+            ForwardChoice c;
+            c.logMu = x;
+            c.m = capped(base, step(base, std::pow(10.0, x)));
+            c.error = apply(c.m);
+            c.fit = dataMisfit();
+            // Far from the data the linearisation overshoots: shorter steps
+            // along the same direction, while they fit better.
+            for (int k = 0; k < ShorterSteps && c.fit > current && currentError > target && !stopped_; ++k) {
+                arofdouble half = base;
+                for (std::size_t p = 0; p < half.size(); ++p) half[p] += 0.5 * (c.m[p] - base[p]);
+                const double e = apply(half);
+                const double f = dataMisfit();
+                if (f >= c.fit) break;
+                c.m = std::move(half);
+                c.error = e;
+                c.fit = f;
+            }
+            if (!report(c.error)) stopped_ = true;
+            samples.push_back(std::move(c));
+            return samples.back();
+        };
+        // Largest mu first: it is the one the rule prefers.
+        for (int k = halfWidth; k >= -halfWidth && !stopped_; --k) sample(centre + k);
+        if (stopped_ || samples.empty()) return samples.empty() ? ForwardChoice{centre, LargeMisfit, LargeMisfit, base} : samples.front();
+
+        auto bestIndex = [&]() {
+            int feasible = -1, smallest = 0;
+            for (int k = 0; k < static_cast<int>(samples.size()); ++k) {
+                const ForwardChoice& c = samples[static_cast<std::size_t>(k)];
+                if (c.error <= target &&
+                    (feasible < 0 || c.logMu > samples[static_cast<std::size_t>(feasible)].logMu))
+                    feasible = k;
+                if (c.fit < samples[static_cast<std::size_t>(smallest)].fit) smallest = k;
+            }
+            return feasible >= 0 ? feasible : smallest;
+        };
+        int best = bestIndex();
+        if (samples[static_cast<std::size_t>(best)].error <= target) {
+            // Between the chosen mu and the next larger sampled one, if any.
+            double lo = samples[static_cast<std::size_t>(best)].logMu, hi = lo;
+            for (const ForwardChoice& c : samples)
+                if (c.logMu > lo && (hi == lo || c.logMu < hi)) hi = c.logMu;
+            for (int k = 0; k < ClassicBisections && hi > lo && !stopped_; ++k) {
+                const double mid = 0.5 * (lo + hi);
+                (sample(mid).error <= target ? lo : hi) = mid;
+            }
+        } else {
+            const double x = samples[static_cast<std::size_t>(best)].logMu;
+            for (double dx : {0.5, -0.5})
+                if (!stopped_) sample(x + dx);
+        }
+        best = bestIndex();
+        return samples[static_cast<std::size_t>(best)];
     }
 
     struct Choice {
@@ -541,7 +707,7 @@ private:
         }
         best = bestIndex();
         Choice c = samples[static_cast<std::size_t>(best)];
-        c.m = capped(base, std::move(c.m));
+        if (capSteps_) c.m = capped(base, std::move(c.m));
         return c;
     }
 
@@ -642,7 +808,7 @@ private:
             }
     }
 
-    double startLogMu() const {
+    double balanceLogMu() const {
         // Data and roughness terms of equal size.
         double a = 0.0, r = 0.0;
         for (int p = 0; p < A_.n; ++p) {
@@ -744,6 +910,7 @@ private:
     double baseError_ = 0.0;
     arofdouble observedNatural_, pointWeight_, baseRelative_;
     int iteration_ = 0;
+    bool capSteps_ = true;
     bool stopped_ = false;
     InversionResult result_;
 };
