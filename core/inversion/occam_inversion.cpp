@@ -39,8 +39,10 @@ constexpr double StepAim = 0.5;
 constexpr int ShorterSteps = 3;
 // Steps of mu one and two decades smaller tried before shorter ones.
 constexpr int SmallerMuSteps = 2;
-// At the target: steps of mu smaller by half decades, as many as this.
-constexpr int SmallerMuStepsAtTarget = 4;
+// At the target: bisections of the smoothing step's length, and the relative
+// fall of the roughness below which the run ends.
+constexpr int SmoothingBisections = 5;
+constexpr double SmallSmoothing = 0.01;
 // A model error this close above the target counts as reaching it.
 constexpr double ReachedTolerance = 1.0 + 1e-9;
 // Largest change of a transformed value in one step (ln units).
@@ -58,6 +60,9 @@ constexpr int TargetRunIterations = 30;
 // Model error (percent) of the first few-layer run above which a second
 // start is tried.
 constexpr double SecondStartAbove = 3.0;
+// Model error (percent) of the best few-layer fit below which it is run once
+// more (data without noise).
+constexpr double PolishBelow = 0.2;
 // The buried layer of the three-layer starts lies from L / divisor to
 // 2 L / divisor, L the longer spacing plus the height.
 constexpr double BuriedDepthDivisor = 10.0;
@@ -215,6 +220,17 @@ FewLayerFit fewLayerFit(const ForwardModel& fm, const StationData& station, cons
         FewLayerFit other = run(method);
         if (!(best.error <= other.error)) std::swap(best, other);
         if (std::isfinite(other.error)) candidates.push_back(std::move(other));
+    }
+    // A fit this close to data without noise is still creeping along its
+    // valley of equivalent models: one more run from where it stopped.
+    if (best.error < PolishBelow) {
+        StationData again = best.model;
+        const InversionResult r = InvertStation(fm, again, free, {}, fitted);
+        if (forwardEvaluations) *forwardEvaluations += r.forwardEvaluations;
+        if (r.inverted && again.misfit < best.error) {
+            best.model = std::move(again);
+            best.error = best.model.misfit;
+        }
     }
     for (FewLayerFit& c : candidates) best.others.push_back(std::move(c.model));
     return best;
@@ -467,9 +483,41 @@ private:
             bool accepted = false;
             arofdouble next = c.m;
             double chosenLogMu = c.logMu;
-            const int muSteps = reachedBefore ? SmallerMuStepsAtTarget : SmallerMuSteps;
-            const double muDecrement = reachedBefore ? 0.5 : 1.0;
-            const int trials = muSteps + ShorterSteps;
+            if (reachedBefore) {
+                // At the target: the longest part of the smoothing step that
+                // keeps the target (bisection on its length).
+                e = apply(next);
+                if (!report(e)) stopped_ = true;
+                if (reached(e)) {
+                    accepted = true;
+                } else {
+                    double lo = 0.0, hi = 1.0, kept = LargeMisfit;
+                    arofdouble keptM;
+                    for (int k = 0; k < SmoothingBisections && !stopped_; ++k) {
+                        const double mid = 0.5 * (lo + hi);
+                        arofdouble m(base.size());
+                        for (std::size_t p = 0; p < m.size(); ++p) m[p] = base[p] + mid * (c.m[p] - base[p]);
+                        const double em = apply(m);
+                        if (!report(em)) stopped_ = true;
+                        if (reached(em)) {
+                            lo = mid;
+                            kept = em;
+                            keptM = std::move(m);
+                        } else {
+                            hi = mid;
+                        }
+                    }
+                    if (lo > 0.0) {
+                        e = apply(keptM);
+                        (void)kept;
+                        accepted = true;
+                    }
+                }
+                f = dataMisfit();
+            }
+            const int muSteps = reachedBefore ? -1 : SmallerMuSteps;
+            const double muDecrement = 1.0;
+            const int trials = reachedBefore ? -1 : muSteps + ShorterSteps;
             for (int k = 0; k <= trials && !stopped_; ++k) {
                 e = apply(next);
                 f = dataMisfit();
@@ -505,9 +553,11 @@ private:
             if (reached(error)) {
                 Outcome o;
                 keep(o, logMu);
+                const double smoothing = anyReached ? (bestReached.roughness - o.roughness) / std::max(std::fabs(bestReached.roughness), 1e-30) : 1.0;
                 if (!anyReached || o.roughness <= bestReached.roughness) bestReached = std::move(o);
                 anyReached = true;
-                if (reachedBefore && logMu <= previousLogMu + SteadyMu) break;
+                (void)previousLogMu;
+                if (reachedBefore && smoothing < SmallSmoothing) break;
                 reachedBefore = true;
                 smallImprovements = 0;
             } else {
