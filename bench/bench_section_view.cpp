@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include "app/sections/model_section_view.hpp"
+#include "core/inversion/doi_cache.hpp"
 #include "bench_profile.hpp"
 #include "settings/settings_file.hpp"
 
@@ -34,6 +35,8 @@ struct SectionBench {
 
 void BM_ModelSectionEditRedraw(benchmark::State& state) {
     SectionBench b;
+    const bool doi = state.range(1) != 0;
+    b.view->setDepthOfInvestigation(doi);
     b.view->setDrawMode(static_cast<int>(state.range(0)));
     b.view->grab();
     const int station = 100, layer = 12;
@@ -45,9 +48,26 @@ void BM_ModelSectionEditRedraw(benchmark::State& state) {
         b.session.ApplyLayerChange(station, 0, EditMode::WChangeParam, values, layer, ChangeSource::Typed);
         benchmark::DoNotOptimize(b.view->grab());
     }
-    state.SetLabel(std::array{"layered", "relief", "contour", "smooth"}[state.range(0)]);
+    state.SetLabel(std::string(std::array{"layered", "relief", "contour", "smooth"}[state.range(0)]) +
+                   (doi ? ", depth of investigation" : ""));
 }
-BENCHMARK(BM_ModelSectionEditRedraw)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ModelSectionEditRedraw)->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMillisecond);
+
+// One 30-layer station's depth of investigation, as an edit computes it.
+void BM_ModelSectionEditDoiOnly(benchmark::State& state) {
+    SectionBench b;
+    DoiCache cache;
+    cache.update(b.session.profile());
+    const int station = 100, layer = 12;
+    double v = 50.0;
+    for (auto _ : state) {
+        StationData& st = b.session.profile().stations[station];
+        v = v == 50.0 ? 60.0 : 50.0;
+        st.params[0][layer] = v;
+        benchmark::DoNotOptimize(cache.update(b.session.profile()));
+    }
+}
+BENCHMARK(BM_ModelSectionEditDoiOnly)->Unit(benchmark::kMillisecond);
 
 // The whole picture through the view, as after an option or a scale change.
 void BM_ModelSectionFullRedraw(benchmark::State& state) {

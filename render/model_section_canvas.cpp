@@ -231,6 +231,7 @@ struct ModelSectionCanvas::Frame {
     std::vector<complex> wellPlaces;  // column top and relief height of each well
     // Per column (index into m.columnStations): the model it was drawn from and what it painted.
     std::vector<arofdouble> keptDepth, keptValues;
+    std::vector<double> keptDoi, keptDoiConservative;  // per column, NaN: none
     std::vector<ColumnDraw> columns;
     ContourSection contour;
     SmoothSection smooth;
@@ -319,10 +320,93 @@ ColumnDraw columnDraw(const Frame& f, const ProfileData& profile, std::size_t k,
     return c;
 }
 
+double depthOf(const std::vector<double>& depths, int station) {
+    const std::size_t s = static_cast<std::size_t>(station);
+    return station >= 0 && s < depths.size() && std::isfinite(depths[s]) ? depths[s] : std::nan("");
+}
+
 void keepModel(Frame& f, const ProfileData& profile, std::size_t k) {
-    const StationData& st = profile.stations[static_cast<std::size_t>(f.m.columnStations[k])];
+    const int s = f.m.columnStations[k];
+    const StationData& st = profile.stations[static_cast<std::size_t>(s)];
     f.keptDepth[k] = st.depth;
     f.keptValues[k] = st.params[static_cast<std::size_t>(f.m.Parameter)];
+}
+
+void keepDoi(Frame& f, const ModelSectionRequest& rq, std::size_t k) {
+    const int s = f.m.columnStations[k];
+    const bool on = rq.depthOfInvestigation;
+    f.keptDoi[k] = on ? depthOf(rq.doiStandard, s) : std::nan("");
+    f.keptDoiConservative[k] = on ? depthOf(rq.doiConservative, s) : std::nan("");
+}
+
+bool sameDepth(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+
+// A depth-of-investigation point over column k in image pixels: below the
+// column's model top, so it follows the relief as the blocks do.
+std::optional<QPointF> doiPoint(const Frame& f, const ProfileData& profile, std::size_t k, double doi) {
+    if (std::isnan(doi) || f.keptDepth[k].empty()) return std::nullopt;
+    const StationData& st = profile.stations[static_cast<std::size_t>(f.m.columnStations[k])];
+    return f.plot.topLeft() + QPointF(f.ax.px(st.x), f.ax.py(f.keptDepth[k].front() + doi));
+}
+
+// Runs of neighbouring columns with a depth: each run's line reaches to the
+// outer edges of its end columns.
+std::vector<QPolygonF> doiRuns(const Frame& f, const ProfileData& profile, const std::vector<double>& doi) {
+    std::vector<QPolygonF> runs;
+    QPolygonF run;
+    std::size_t last = 0;
+    auto close = [&] {
+        if (run.isEmpty()) return;
+        const complex b = f.m.Blocks[static_cast<std::size_t>(f.m.columnStations[last])];
+        run << QPointF(f.plot.left() + f.ax.px(b.im), run.back().y());
+        runs.push_back(run);
+        run.clear();
+    };
+    for (std::size_t k = 0; k < doi.size(); ++k) {
+        const std::optional<QPointF> at = doiPoint(f, profile, k, doi[k]);
+        if (!at) {
+            close();
+            continue;
+        }
+        if (run.isEmpty()) {
+            const complex b = f.m.Blocks[static_cast<std::size_t>(f.m.columnStations[k])];
+            run << QPointF(f.plot.left() + f.ax.px(b.re), at->y());
+        }
+        run << *at;
+        last = k;
+    }
+    close();
+    return runs;
+}
+
+// The model below the standard depth is faded towards white (still readable),
+// the standard depth drawn as a line and the conservative one dashed.
+void paintDoi(QPainter& p, const Frame& f, const ProfileData& profile) {
+    const std::vector<QPolygonF> standard = doiRuns(f, profile, f.keptDoi);
+    const std::vector<QPolygonF> conservative = doiRuns(f, profile, f.keptDoiConservative);
+    if (standard.empty() && conservative.empty()) return;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 150));
+    for (const QPolygonF& run : standard) {
+        // Closed below the plot and below the line, so it never crosses itself.
+        double bottom = f.plot.bottom() + 2;
+        for (const QPointF& q : run) bottom = std::max(bottom, q.y() + 2);
+        QPolygonF area = run;
+        area << QPointF(run.back().x(), bottom) << QPointF(run.front().x(), bottom);
+        p.drawPolygon(area, Qt::WindingFill);
+    }
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setBrush(Qt::NoBrush);
+    // Segment by segment, so the dashes of one segment never depend on the
+    // length of those before it (a repaint of one station stays the same).
+    p.setPen(QPen(QColor(40, 40, 40), 1.0, Qt::DashLine, Qt::FlatCap, Qt::RoundJoin));
+    for (const QPolygonF& run : conservative)
+        for (qsizetype i = 1; i < run.size(); ++i) p.drawLine(run[i - 1], run[i]);
+    p.setPen(QPen(Qt::black, 1.6, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
+    for (const QPolygonF& run : standard) p.drawPolyline(run);
+    p.restore();
 }
 
 // The fill's pixels in the kept image's format, for `part` of it.
@@ -342,12 +426,17 @@ QImage smoothImageOf(const SmoothSection& s) {
 }
 
 // The content of the plot from the models.
-void buildContent(Frame& f, const ProfileData& profile) {
+void buildContent(Frame& f, const ProfileData& profile, const ModelSectionRequest& rq) {
     const std::size_t n = f.m.columnStations.size();
     f.keptDepth.assign(n, {});
     f.keptValues.assign(n, {});
+    f.keptDoi.assign(n, std::nan(""));
+    f.keptDoiConservative.assign(n, std::nan(""));
     f.columns.assign(n, {});
-    for (std::size_t k = 0; k < n; ++k) keepModel(f, profile, k);
+    for (std::size_t k = 0; k < n; ++k) {
+        keepModel(f, profile, k);
+        keepDoi(f, rq, k);
+    }
     if (f.keepsColumns()) {
         LabelFonts fonts(f.marksFont);
         for (std::size_t k = 0; k < n; ++k) f.columns[k] = columnDraw(f, profile, k, fonts);
@@ -430,6 +519,7 @@ void paintFrame(const Frame& f, QPainter& p, const ProfileData& profile, const M
         }
         if (m.DrawLabels) paintLabels(p, f, dirty);
     }
+    if (rq.depthOfInvestigation) paintDoi(p, f, profile);
     p.restore();
 
     if (!rq.wells.empty()) paintWells(p, plot, f.ax, m, rq.wells, dirty, f.marksFont);
@@ -471,7 +561,8 @@ bool sameOptions(const ModelSectionRequest& a, const ModelSectionRequest& b) {
     return a.parameter == b.parameter && a.mode == b.mode && a.levels == b.levels && sameScaleChoice(a.scale, b.scale) &&
            a.labels == b.labels && a.border == b.border && a.colourBar == b.colourBar &&
            a.currentStation == b.currentStation && a.pal == b.pal && a.axisFont == b.axisFont &&
-           a.marksFont == b.marksFont && sameWells(a.wells, b.wells);
+           a.marksFont == b.marksFont && sameWells(a.wells, b.wells) &&
+           a.depthOfInvestigation == b.depthOfInvestigation;
 }
 
 // Whether everything outside the changed columns is drawn as before.
@@ -499,7 +590,7 @@ std::string ModelSectionCanvas::paint(QImage& image, const QRectF& area, const P
     frame_ = std::make_unique<Frame>();
     Frame& f = *frame_;
     f.imageSize = image.size();
-    if (layout(f, area, profile, rq).empty()) buildContent(f, profile);
+    if (layout(f, area, profile, rq).empty()) buildContent(f, profile, rq);
     f.options = rq;
     image.fill(Qt::white);
     QPainter p(&image);
@@ -545,8 +636,43 @@ bool ModelSectionCanvas::update(QImage& image, const QRectF& area, const Profile
             f.columns[k] = std::move(c);
         }
     }
+    // The line's segments either side of a station whose model or depth of
+    // investigation changed, and the faded area under them.
+    std::vector<bool> lineMoves(n, false);
+    if (rq.depthOfInvestigation) {
+        for (std::size_t k = 0; k < n; ++k) {
+            const int s = f.m.columnStations[k];
+            lineMoves[k] = changed[k] || !sameDepth(f.keptDoi[k], depthOf(rq.doiStandard, s)) ||
+                           !sameDepth(f.keptDoiConservative[k], depthOf(rq.doiConservative, s));
+        }
+    }
+    auto lineReach = [&](std::size_t k) {
+        RectF r{0, 0, -1, -1};
+        const std::size_t from = k > 0 ? k - 1 : 0, to = std::min(k + 1, n - 1);
+        double top = 1e300;
+        for (std::size_t j = from; j <= to; ++j)
+            for (double doi : {f.keptDoi[j], f.keptDoiConservative[j]})
+                if (const std::optional<QPointF> at = doiPoint(f, profile, j, doi)) top = std::min(top, at->y());
+        if (top == 1e300) return r;
+        const auto stationX = [&](std::size_t j) {
+            return f.plot.left() + f.ax.px(profile.stations[static_cast<std::size_t>(f.m.columnStations[j])].x);
+        };
+        const double left = k > 0 ? stationX(k - 1) : f.plot.left();
+        const double right = k + 1 < n ? stationX(k + 1) : f.plot.right();
+        return RectF{left - 3, std::max(f.plot.top(), top - 3), right + 3, f.plot.bottom() + 1};
+    };
+    std::vector<RectF> lineBefore(n, RectF{0, 0, -1, -1});
     for (std::size_t k = 0; k < n; ++k)
+        if (lineMoves[k]) lineBefore[k] = lineReach(k);
+    for (std::size_t k = 0; k < n; ++k) {
         if (changed[k]) keepModel(f, profile, k);
+        if (lineMoves[k]) keepDoi(f, rq, k);
+    }
+    for (std::size_t k = 0; k < n; ++k) {
+        if (!lineMoves[k]) continue;
+        const RectF both = unite(lineBefore[k], lineReach(k));
+        if (!(both.right < both.left)) addDirtyRect(dirty, both);
+    }
     if (f.m.DrawMode == ModelSection::Contour || f.m.DrawMode == ModelSection::Smooth) {
         const std::optional<DirtyRects> inPlot = f.m.DrawMode == ModelSection::Contour
                                                      ? f.contour.update(f.m, profile)
@@ -592,7 +718,7 @@ bool ModelSectionCanvas::update(QImage& image, const QRectF& area, const Profile
 
 std::string paintModelSection(QPainter& p, const QRectF& area, const ProfileData& profile, ModelSectionRequest& rq) {
     Frame f;
-    if (layout(f, area, profile, rq).empty()) buildContent(f, profile);
+    if (layout(f, area, profile, rq).empty()) buildContent(f, profile, rq);
     paintFrame(f, p, profile, rq, nullptr);
     return f.why;
 }

@@ -91,6 +91,11 @@ struct ModelSectionRequest {
     // bar; the marks font the layer values, station names and well captions.
     std::optional<QFont> axisFont, marksFont;
     std::vector<carotagedata> wells;  // placed against this profile when drawn; the axes take them in
+    // Depths of investigation below each station's model top, by profile
+    // index (NaN or missing: none): the standard depth as a line with the
+    // model below it faded, the conservative one dashed.
+    bool depthOfInvestigation = false;
+    std::vector<double> doiStandard, doiConservative;
     // Set when drawn: the plot's extent (position, depth), the wells included.
     RectF shown;
     bool shownLog = false;  // and whether its level scale was logarithmic

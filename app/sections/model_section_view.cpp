@@ -37,6 +37,7 @@ constexpr int BoundaryPixels = 3;  // a boundary is hovered closer than this
 TModelSection::TModelSection(Session& session, int parameter, int layout, QWidget* parent)
     : QWidget(parent), session_(session), layoutNumber_(layout), prompts_(dialogPrompts(this)) {
     request_.parameter = parameter == 1 ? 1 : 0;
+    request_.depthOfInvestigation = true;
     session_.addObserver(this);
     setMinimumSize(400, 160);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -63,6 +64,7 @@ void TModelSection::SaveOptions() const {
     writeCommonOptions(ini, request_.pal, request_.levels, request_.colourBar);
     ini.setValue("DrawLabels", request_.labels);
     ini.setValue("drawborder", request_.border);
+    ini.setValue("DepthOfInvestigation", request_.depthOfInvestigation);
     ini.setValue("JoinedLevelScale", joinedLevelScale_);
     writeMargins(ini, margins_);
     writeFont(ini, "axisfont", axisFont_);
@@ -76,6 +78,7 @@ void TModelSection::LoadOptions() {
     readCommonOptions(ini, request_.pal, request_.levels, request_.colourBar);
     request_.labels = ini.value("DrawLabels", request_.labels).toBool();
     request_.border = ini.value("drawborder", request_.border).toBool();
+    request_.depthOfInvestigation = ini.value("DepthOfInvestigation", request_.depthOfInvestigation).toBool();
     joinedLevelScale_ = ini.value("JoinedLevelScale", joinedLevelScale_).toBool();
     readMargins(ini, margins_);
     readFont(ini, "axisfont", axisFont_);
@@ -108,6 +111,7 @@ void TModelSection::buildMenu() {
         request_.colourBar = on;
         invalidate();
     });
+    toggle(tr("Depth of investigation"), [this](bool on) { setDepthOfInvestigation(on); });
     menu_->addSeparator();
     item(tr("Setup"), [this] { makeSetup()->exec(); });
     item(tr("Print preview"), [this] { printPreview(); });
@@ -142,6 +146,7 @@ void TModelSection::updateMenuMarks() {
     menuAction(tr("Log data scale"))->setChecked(logScale_);
     menuAction(tr("Display labels"))->setChecked(request_.labels);
     menuAction(tr("Display ColorBar"))->setChecked(request_.colourBar);
+    menuAction(tr("Depth of investigation"))->setChecked(request_.depthOfInvestigation);
     const auto& stations = session_.profile().stations;
     for (QAction* a : menu_->actions()) {
         const QString tag = a->data().toString();
@@ -244,6 +249,11 @@ void TModelSection::setDrawMode(int mode) {
     invalidate();
 }
 
+void TModelSection::setDepthOfInvestigation(bool on) {
+    request_.depthOfInvestigation = on;
+    invalidate();
+}
+
 void TModelSection::setParameter(int parameter) {
     parameter = parameter == 1 ? 1 : 0;
     if (parameter == request_.parameter) return;
@@ -337,9 +347,22 @@ void TModelSection::drawWithRequest(const QRectF& area, int current, const std::
     request_.currentStation = current;
     request_.axisFont = chosenFont(axisFont_, defaultAxisFont(), render::axisFont(), fontPoints_);
     request_.marksFont = chosenFont(marksFont_, defaultMarksFont(), render::marksFont(), fontPoints_);
+    takeDepthsOfInvestigation();
     const OwnScale own = followPseudoScale();
     draw(marginArea(area, marginsInUse()));
     restoreOwnScale(own);
+}
+
+void TModelSection::takeDepthsOfInvestigation() {
+    request_.doiStandard.clear();
+    request_.doiConservative.clear();
+    if (!request_.depthOfInvestigation) return;
+    // Computed for the stations whose model changed since the last picture only.
+    const std::vector<telvor::DepthOfInvestigation>& doi = doiCacheOf(session_).update(session_.profile());
+    for (const telvor::DepthOfInvestigation& d : doi) {
+        request_.doiStandard.push_back(d.ok ? d.standard : std::nan(""));
+        request_.doiConservative.push_back(d.ok ? d.conservative : std::nan(""));
+    }
 }
 
 void TModelSection::paintSection(QPainter& p, const QRectF& area) {

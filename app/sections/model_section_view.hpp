@@ -81,6 +81,9 @@ public:
 
     // Menu items as operations.
     bool setLogScale(bool on);
+    // The depth-of-investigation line with the model below it faded.
+    bool DepthOfInvestigation() const { return request_.depthOfInvestigation; }
+    void setDepthOfInvestigation(bool on);
     void setDrawMode(int mode);
     void setParameter(int parameter);
     bool setBottom(const QString& answer);  // false when refused
@@ -107,6 +110,8 @@ public:
     void layerChanged(const LayerChange&) override { modelsEdited(); }
     // Only the marker moves: the kept picture stays.
     void currentStationChanged(int, int) override { update(); }
+    // A new model error may move the station's depth of investigation.
+    void stationRecomputed(int) override { modelsEdited(); }
     void profileReplaced() override;
 
 signals:
@@ -141,6 +146,8 @@ private:
     void drawWithRequest(const QRectF& area, int current, const std::function<void(const QRectF&)>& draw);
     void paintCurrentStation(QPainter& p) const;
     void ensurePicture();
+    // The stations' depths into the request when the line is shown.
+    void takeDepthsOfInvestigation();
     Cell cellAt(QPointF at) const;
     QRectF cellRect(int station, int layer) const;
     double depthAt(double pixelY) const;

@@ -1,5 +1,8 @@
 #include "app/sections/section_view_common.hpp"
 
+#include <map>
+#include <memory>
+
 #include <algorithm>
 #include <cmath>
 
@@ -142,6 +145,16 @@ QRectF marginArea(const QRectF& area, const std::array<int, 4>& m) {
     const QRectF inner = area.adjusted(m[0], m[1], -m[2], -m[3]);
     // Margins wider than the view leave the drawing a sliver, never a negative box.
     return QRectF(inner.topLeft(), inner.size().expandedTo(QSizeF(1, 1)));
+}
+
+DoiCache& doiCacheOf(const Session& session) {
+    // Entries are checked against each station's model and the profile's
+    // set-up when used, so a session made later at the same address finds
+    // nothing stale.
+    static std::map<const Session*, std::unique_ptr<DoiCache>> caches;
+    std::unique_ptr<DoiCache>& c = caches[&session];
+    if (!c) c = std::make_unique<DoiCache>();
+    return *c;
 }
 
 }  // namespace telvor::app

@@ -14,6 +14,7 @@
 #include "app/dialogs/setup_objects_form.hpp"
 #include "app/sections/section_prompts.hpp"
 #include "core/graphics/grad_palette.hpp"
+#include "core/inversion/doi_cache.hpp"
 #include "core/session/session.hpp"
 #include "render/section_pictures.hpp"
 
@@ -68,5 +69,9 @@ QRectF marginArea(const QRectF& area, const std::array<int, 4>& margins);
 // default (the drawing's own font), else the font grown by `points`; a grown
 // default is the drawing's own font grown.
 std::optional<QFont> chosenFont(const QFont& font, const QFont& builtIn, const QFont& drawingFont, int points = 0);
+
+// The depths of investigation of the session's profile, kept once for every
+// view of it (a section pair and the model table share one computation).
+DoiCache& doiCacheOf(const Session& session);
 
 }  // namespace telvor::app

@@ -414,7 +414,7 @@ TEST_F(SectionViews, ModelSectionMenuInOrderWithTheDrawModeTicked) {
     QTest::mouseDClick(&v, Qt::LeftButton, {}, margin);
     ASSERT_TRUE(v.menu()->isVisible());
     EXPECT_EQ(captions(*v.menu()),
-              QStringList({"Log data scale", "-", "Display labels", "Display ColorBar", "-", "Setup", "Print preview",
+              QStringList({"Log data scale", "-", "Display labels", "Display ColorBar", "Depth of investigation", "-", "Setup", "Print preview",
                            "Refresh section", "Save picture", "Output settings", "-", "Layered section",
                            "Layered section[topo]", "Contour section", "Smooth section", "-", "Carotage data", "-",
                            "Increase bottom", "Decrease bottom", "Set bottom", "-", "Resistivity display",
