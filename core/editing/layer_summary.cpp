@@ -48,6 +48,76 @@ int runSplit(const StationData& s, const arofdouble& v, int l, int b) {
     return closest + 1;
 }
 
+// Models of this many layers or more are taken as smooth many-layer models
+// (the "Occam" style's grid): their groups are merged further.
+constexpr int SmoothModelLayers = 12;
+// Neighbouring groups whose mean working values differ by less than this
+// fraction of the largest such difference are merged, closest pair first.
+constexpr double MergeFraction = 0.5;
+
+// Merges neighbouring groups of a smooth model: a gradient the grouping cut
+// into steps, and the transition layers between two blocks, join a
+// neighbouring block, until every remaining contrast is a sizeable share of
+// the largest and no single layer between two groups, its value between
+// theirs, stands alone. The group closest to a neighbour goes first; with a neighbour
+// on either side it joins the one nearer in conductivity (resistivity on the
+// log scale), which keeps a thin conductor's conductance where it is.
+void mergeGroups(arofint& group, const arofdouble& v, bool conductivity) {
+    const int n = static_cast<int>(v.size());
+    for (;;) {
+        const int groups = group.back() + 1;
+        if (groups < 3) return;
+        arofdouble mean(static_cast<std::size_t>(groups), 0.0);
+        arofint count(static_cast<std::size_t>(groups), 0);
+        for (int i = 0; i < n; ++i) {
+            mean[group[i]] += v[i];
+            ++count[group[i]];
+        }
+        for (int g = 0; g < groups; ++g) mean[g] /= count[g];
+        double largest = 0.0, smallest = 0.0;
+        int at = -1;
+        for (int g = 0; g + 1 < groups; ++g) {
+            const double d = std::fabs(mean[g] - mean[g + 1]);
+            largest = std::max(largest, d);
+            if (at < 0 || d < smallest) smallest = d, at = g;
+        }
+        auto between = [&](int g) { return (mean[g] - mean[g - 1]) * (mean[g + 1] - mean[g]) > 0.0; };
+        // A single layer between two groups, its value between theirs, is a
+        // step of a gradient: it always joins one of them.
+        int single = -1;
+        for (int g = 1; g + 1 < groups && single < 0; ++g)
+            if (count[g] == 1 && between(g)) single = g;
+        if (single < 0 && !(smallest < MergeFraction * largest)) return;
+        // The pair (at, at + 1): the group of the two that lies between two
+        // others moves; of a pair at the top or the bottom the outer one.
+        auto distance = [&](int a, int b) {
+            return conductivity ? std::fabs(std::exp(-mean[a]) - std::exp(-mean[b])) : std::fabs(mean[a] - mean[b]);
+        };
+        int from = at, into = at + 1;  // merge group `from` into `into`
+        if (at > 0 && at + 2 < groups) {
+            // Both have a further neighbour: the one whose mean lies between
+            // its neighbours' is the transition and moves; else the thinner.
+            const bool a = between(at), b = between(at + 1);
+            if (a != b ? b : count[at + 1] < count[at]) from = at + 1, into = at;
+        } else if (at > 0) {
+            from = at + 1, into = at;  // the pair at the bottom: the lower one joins
+        }
+        if (single >= 0) from = single;
+        // A group between two others joins the neighbour nearer in
+        // conductivity.
+        if (from > 0 && from + 1 < groups) into = distance(from, from - 1) <= distance(from, from + 1) ? from - 1 : from + 1;
+        for (int& g : group) {
+            if (g == from) g = into;
+        }
+        // Renumber 0.. down the model.
+        int next = -1, last = -1;
+        for (int& g : group) {
+            if (g != last) ++next, last = g;
+            g = next;
+        }
+    }
+}
+
 }  // namespace
 
 arofdouble summaryWorkingValues(const StationData& s, int row, const EditSettings& settings) {
@@ -157,9 +227,11 @@ LayerSummary Summarize(const StationData& s, int row, double level, const EditSe
         return out;
     arofdouble v = summaryWorkingValues(s, row, settings);
     if (!std::all_of(v.begin(), v.end(), [](double x) { return std::isfinite(x); })) return out;
+    const arofdouble working = v;
     const double scale = summaryJumpScale(v, level);
     v = smoothWorkingValues(std::move(v), scale);
     out.groupOf = groupLayers(s, v, summaryThreshold(v, level));
+    if (n >= SmoothModelLayers && level > 0.0) mergeGroups(out.groupOf, working, row == 0 && settings.isLogScale(row));
 
     const int groups = out.groupOf.back() + 1;
     for (int k = 0; k < ParamKindCount; ++k) {

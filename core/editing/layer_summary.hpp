@@ -36,7 +36,12 @@ double summaryThreshold(const arofdouble& v, double level);
 // The group of every layer, groups numbered from 0 down the model.
 arofint groupLayers(const StationData& s, const arofdouble& v, double threshold);
 
-// Summarizes the model of `s` by parameter `row` at `level` (0..100). Fails
+// Summarizes the model of `s` by parameter `row` at `level` (0..100). A
+// model of 12 layers or more (a smooth many-layer model) has its neighbouring
+// groups merged further, the closest pair first, while their mean working
+// values differ by less than half the largest such difference, and a single
+// layer between two groups with its value between theirs joins one of them
+// (the one nearer in conductivity for resistivity on a log scale). Fails
 // (success false) for models of fewer than three layers, where the jump
 // scale is undefined, and for working values that are not finite.
 LayerSummary Summarize(const StationData& s, int row, double level, const EditSettings& settings);

@@ -84,6 +84,53 @@ TEST(LayerSummary, ByPermittivityTheGroupsFollowThePermittivity) {
     EXPECT_NEAR(r.params[0][1], std::pow(980.0 * 10 * 10.3 * 9.8, 0.25), 1e-9);
 }
 
+// A smooth 25-layer model as the "Occam" style gives it: thicknesses growing
+// geometrically from 0.3 m to a half-space at 40 m, log-resistivities of the
+// earth `rhoAt` smoothed over neighbouring layers.
+StationData smoothStation(double (*rhoAt)(double)) {
+    arofdouble thick;
+    double h = 0.3, top = 0.0;
+    arofdouble v;
+    for (int l = 0; l < 25; ++l) {
+        const double middle = l < 24 ? top + 0.5 * h : top + 5.0;
+        v.push_back(std::log(rhoAt(middle)));
+        if (l < 24) thick.push_back(h), top += h, h *= 1.1283;
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+        arofdouble w = v;
+        for (std::size_t l = 0; l < v.size(); ++l)
+            w[l] = 0.25 * v[l == 0 ? 0 : l - 1] + 0.5 * v[l] + 0.25 * v[l + 1 < v.size() ? l + 1 : l];
+        v = w;
+    }
+    arofdouble rho;
+    for (double x : v) rho.push_back(std::exp(x));
+    return layeredStation(rho, arofdouble(rho.size(), 0.0), thick);
+}
+
+// The smooth model of 100 / 10 / 300 Ohm m with the conductor from 2 to 4 m
+// summarizes to those three layers.
+TEST(LayerSummary, ASmoothModelOfAThreeLayerEarthGivesItsThreeLayers) {
+    const StationData s = smoothStation([](double z) { return z < 2.0 ? 100.0 : z < 4.0 ? 10.0 : 300.0; });
+    const LayerSummary r = Summarize(s, 0, 20, kSettings);
+    ASSERT_TRUE(r.success);
+    ASSERT_EQ(r.groupCount(), 3);
+    EXPECT_GT(r.params[0][0], 50.0);
+    EXPECT_LT(r.params[0][1], 30.0);
+    EXPECT_GT(r.params[0][2], 150.0);
+    EXPECT_NEAR(r.thick[0], 2.0, 0.6);             // the conductor's top
+    EXPECT_NEAR(r.thick[0] + r.thick[1], 4.0, 1.0);  // and bottom
+}
+
+// A smooth model that only rises with depth (no decrease to set the
+// threshold) still becomes a few layers, not one group a layer.
+TEST(LayerSummary, ASmoothModelThatOnlyRisesGivesAFewLayers) {
+    const StationData s = smoothStation([](double z) { return z < 3.0 ? 20.0 : z < 10.0 ? 200.0 : 2000.0; });
+    const LayerSummary r = Summarize(s, 0, 20, kSettings);
+    ASSERT_TRUE(r.success);
+    EXPECT_GE(r.groupCount(), 2);
+    EXPECT_LE(r.groupCount(), 4);
+}
+
 TEST(LayerSummary, ModelsTooSmallOrNotFiniteGiveNothingToApply) {
     const StationData cases[] = {
         layeredStation({10, 100}, {1, 2}, {5}),
