@@ -50,6 +50,21 @@ int runInfo(const InfoOptions& o) {
         return conservative ? doi[i].conservative : doi[i].standard;
     };
 
+    // The smooth many-layer ("Occam") models: every thickness fixed, growing
+    // geometrically. Their run's target and final mu are not kept in the
+    // model file (the invert table prints them).
+    auto smoothModel = [](const StationData& s) {
+        if (s.layerCount() < 5 || s.thick.size() < 2) return false;
+        for (std::size_t l = 0; l < s.thick.size(); ++l) {
+            if (l >= s.thickFixed.size() || !s.thickFixed[l] || !(s.thick[l] > 0.0)) return false;
+            if (l >= 2 && std::fabs(s.thick[l] / s.thick[l - 1] - s.thick[1] / s.thick[0]) > 0.01 * s.thick[1] / s.thick[0])
+                return false;
+        }
+        return true;
+    };
+    int smoothCount = 0;
+    for (const StationData& s : p.stations) smoothCount += smoothModel(s) ? 1 : 0;
+
     if (o.json) {
         nlohmann::json j;
         j["file"] = o.file;
@@ -70,7 +85,8 @@ int runInfo(const InfoOptions& o) {
                                 {"layers", s.layerCount()},
                                 {"modelError", s.layerCount() > 0 ? jsonNumber(s.misfit) : nullptr},
                                 {"doiStandard", doiNumber(i, false)},
-                                {"doiConservative", doiNumber(i, true)}});
+                                {"doiConservative", doiNumber(i, true)},
+                                {"smoothModel", smoothModel(s)}});
         }
         j["stations"] = stations;
         std::cout << j.dump(2) << '\n';
@@ -95,6 +111,10 @@ int runInfo(const InfoOptions& o) {
         std::printf("%-16s %12s %10s %7d %16s %24s\n", s.name.c_str(), exactNumberText(0, s.x).c_str(),
                     elevationText(p, s).c_str(), s.layerCount(), err.c_str(), doiText(doi[i]).c_str());
     }
+    if (smoothCount > 0)
+        std::cout << smoothCount << " station" << (smoothCount == 1 ? " holds a smooth many-layer model" : "s hold smooth many-layer models")
+                  << " (Occam style); the model file keeps no target error or final mu: `invert --style occam` prints them"
+                     " in its table\n";
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/support/run_cli.hpp"
+#include "tests/support/temp_dir.hpp"
 
 namespace {
 
@@ -76,4 +77,21 @@ TEST(CliInfo, EveryStationOfTheExamplesHasAFiniteDepthOfInvestigation) {
             EXPECT_LT(standard, 1000.0) << file << ' ' << s["name"];
         }
     }
+}
+
+// A model file of smooth ("Occam") models: info marks them and says where the
+// run's target and final mu are (the model file has no place for them).
+TEST(CliInfo, SmoothModelsAreMarkedAndTheRunValuesPointedTo) {
+    telvor::test::TempDir dir;
+    const std::string out = dir.file("smooth.tvx");
+    const CliRun run = runCli("invert " + data("small.tvd") + " -o " + out + " --style occam --iterations 3 --jobs 1");
+    ASSERT_EQ(run.status, 0) << run.out;
+    const CliRun text = runCli("info " + out);
+    ASSERT_EQ(text.status, 0) << text.out;
+    EXPECT_NE(text.out.find("smooth many-layer model"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("invert --style occam"), std::string::npos) << text.out;
+    const auto j = nlohmann::json::parse(runCli("info --json " + out, false).out);
+    for (const auto& s : j["stations"]) EXPECT_TRUE(s["smoothModel"].get<bool>()) << s.dump();
+    const auto plain = nlohmann::json::parse(runCli("info --json " + data("small.tvx"), false).out);
+    for (const auto& s : plain["stations"]) EXPECT_FALSE(s["smoothModel"].get<bool>()) << s.dump();
 }
