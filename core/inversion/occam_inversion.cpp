@@ -42,7 +42,9 @@ constexpr int SmallerMuSteps = 2;
 // At the target: bisections of the smoothing step's length, and the relative
 // fall of the roughness below which the run ends.
 constexpr int SmoothingBisections = 5;
-constexpr double SmallSmoothing = 0.01;
+constexpr double SmallSmoothing = 0.05;
+// At most this many smoothing steps after the target is first reached.
+constexpr int SmoothingStepsAtMost = 5;
 // A model error this close above the target counts as reaching it.
 constexpr double ReachedTolerance = 1.0 + 1e-9;
 // Largest change of a transformed value in one step (ln units).
@@ -462,7 +464,7 @@ private:
         const int iterations = std::max(1, set_.iterations);
         double logMu = std::nan("");
         bool reachedBefore = false;
-        int smallImprovements = 0;
+        int smallImprovements = 0, smoothingSteps = 0;
         for (int i = 1; i <= iterations && !stopped_; ++i) {
             iteration_ = i - 1;
             const SensitivityMatrix J = sensitivities();
@@ -557,7 +559,7 @@ private:
                 if (!anyReached || o.roughness <= bestReached.roughness) bestReached = std::move(o);
                 anyReached = true;
                 (void)previousLogMu;
-                if (reachedBefore && smoothing < SmallSmoothing) break;
+                if (reachedBefore && (smoothing < SmallSmoothing || ++smoothingSteps >= SmoothingStepsAtMost)) break;
                 reachedBefore = true;
                 smallImprovements = 0;
             } else {
