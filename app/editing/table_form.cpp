@@ -29,6 +29,9 @@
 #include "app/editing/refoc_form.hpp"
 #include "app/plots/chart_rules.hpp"
 #include "app/plots/model_chart.hpp"
+#include "app/sections/section_view_common.hpp"
+#include "core/forward/station_forward.hpp"
+#include "core/inversion/depth_of_investigation.hpp"
 #include "core/editing/model_elements.hpp"
 #include "core/util/text.hpp"
 
@@ -65,6 +68,9 @@ TTableForm::TTableForm(Session& session, std::function<TModelChart*()> activeCha
         if (i == 1) fillLimits();
     });
     layout->addWidget(tabs_);
+    status_ = new QLabel;
+    status_->setObjectName(QStringLiteral("status"));
+    layout->addWidget(status_);
     askPrecision = [this](int current) -> std::optional<int> {
         bool ok = false;
         const int v = QInputDialog::getInt(this, tr("Data presision"), tr("Set precision value 0..5"), current, 0, 5, 1, &ok);
@@ -233,18 +239,50 @@ void TTableForm::limitsEdited(int row, int column) {
     fillLimits();
 }
 
+QString TTableForm::statusText() const {
+    const int current = session_.currentStation();
+    if (!session_.hasStation(current)) return {};
+    const StationData& st = session_.profile().stations[static_cast<std::size_t>(current)];
+    QString text = tr("Station %1: model error %2 %")
+                       .arg(QString::fromStdString(st.name), QString::fromStdString(modelErrorText(st.misfit)));
+    // Kept per station for the sections too: computed only after the model changed.
+    const DepthOfInvestigation doi = doiCacheOf(session_).station(session_.profile(), current);
+    if (doi.ok)
+        text += tr(", DOI %1/%2 m")
+                    .arg(QString::fromStdString(formatNumber(0, true, doi.standard)),
+                         QString::fromStdString(formatNumber(0, true, doi.conservative)));
+    return text;
+}
+
+void TTableForm::showStatus() {
+    // A hidden table leaves the depth uncomputed until it shows.
+    if (isVisible()) status_->setText(statusText());
+}
+
+void TTableForm::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    showStatus();
+}
+
 void TTableForm::stationModelChanged(const StationRefresh& refresh) {
     if (refresh.station == session_.currentStation() && tabs_->currentIndex() == 1) fillLimits();
+    if (refresh.station == session_.currentStation()) showStatus();
+}
+void TTableForm::stationRecomputed(int station) {
+    if (station == session_.currentStation()) showStatus();
 }
 void TTableForm::layerChanged(const LayerChange& change) {
     if (change.station == session_.currentStation() && tabs_->currentIndex() == 1 && !session_.dragInProgress())
         fillLimits();
+    if (change.station == session_.currentStation() && change.accepted) showStatus();
 }
 void TTableForm::currentStationChanged(int, int) {
     if (tabs_->currentIndex() == 1) fillLimits();
+    showStatus();
 }
 void TTableForm::profileReplaced() {
     if (tabs_->currentIndex() == 1) fillLimits();
+    showStatus();
 }
 
 }  // namespace telvor::app

@@ -12,6 +12,7 @@
 
 class QAction;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QTabWidget;
@@ -47,12 +48,21 @@ public:
     std::function<std::optional<int>(int current)> askPrecision;
     std::function<QString(bool save)> askTableFile;
 
+    // "Station 7: model error 1.59 %, DOI 22/14.7 m" (standard/conservative
+    // depth of investigation) for the current station.
+    QString statusText() const;
+
     void stationModelChanged(const StationRefresh& refresh) override;
+    void stationRecomputed(int station) override;
     void layerChanged(const LayerChange& change) override;
     void currentStationChanged(int previous, int current) override;
     void profileReplaced() override;
 
+protected:
+    void showEvent(QShowEvent* e) override;
+
 private:
+    void showStatus();
     void buildMenu();
     QWidget* buildLimitsTab();
     void fillLimits();
@@ -69,6 +79,7 @@ private:
     QLineEdit* percent_ = nullptr;
     LimitsChart* limitsChart_ = nullptr;
     TRefocForm* refoc_ = nullptr;
+    QLabel* status_ = nullptr;
     bool filling_ = false;
 };
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QMenu>
@@ -15,6 +16,10 @@
 #include "app/editing/limits_chart.hpp"
 #include "app/editing/table_form.hpp"
 #include "core/editing/table_cells.hpp"
+#include "core/forward/station_forward.hpp"
+#include "core/inversion/depth_of_investigation.hpp"
+#include "core/session/open_profile.hpp"
+#include "core/util/text.hpp"
 #include "plots_fixture.hpp"
 
 namespace telvor::test {
@@ -298,6 +303,56 @@ TEST(ModelTable, LimitsAreDraggedOnTheLimitsChart) {
         EXPECT_NEAR(std::log10(b.re), std::log10(c.expected.re), 0.05) << c.which << " " << c.to;
         EXPECT_NEAR(std::log10(b.im), std::log10(c.expected.im), 0.05) << c.which << " " << c.to;
     }
+}
+
+}  // namespace
+}  // namespace telvor::test
+
+namespace telvor::test {
+namespace {
+
+// The status line under the table: the current station's model error and its
+// depth of investigation, computed again after a typed value and for another station.
+TEST(ModelTable, TheStatusLineShowsTheModelErrorAndTheDepthOfInvestigation) {
+    application();
+    TempDir dir;
+    qputenv(SettingsPathVariable, QByteArray::fromStdString(dir.file("telvor1d.in")));
+    qputenv(app::UserSettingsVariable, QByteArray::fromStdString(dir.file("user.ini")));
+    Session session;
+    ProfileData p;
+    ASSERT_TRUE(openProfile(example("profile_modphase.tvx").toStdString(), p, StartModelSettings{}));
+    session.replaceProfile(std::move(p));
+    app::TTableForm form(session);
+    form.resize(600, 400);
+    form.show();
+    auto* status = form.findChild<QLabel*>(QStringLiteral("status"));
+    ASSERT_NE(status, nullptr);
+    auto expected = [&](int s) {
+        StationData& st = session.profile().stations[static_cast<std::size_t>(s)];
+        const DepthOfInvestigation d = depthOfInvestigation(ensureForwardModel(session.profile()), st);
+        EXPECT_TRUE(d.ok);
+        return QStringLiteral("Station %1: model error %2 %, DOI %3/%4 m")
+            .arg(qs(st.name), qs(modelErrorText(st.misfit)), qs(formatNumber(0, true, d.standard)),
+                 qs(formatNumber(0, true, d.conservative)));
+    };
+    EXPECT_EQ(status->text(), expected(0));
+    session.SelectStation(8);
+    EXPECT_EQ(status->text(), expected(8));
+    const QString before = status->text();
+    // A much more resistive top layer typed into the table: the data see deeper.
+    form.table()->setCurrentCell(0, 1);
+    form.table()->editItem(form.table()->item(0, 1));
+    auto* editor = form.table()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "2000");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_DOUBLE_EQ(session.profile().stations[8].params[0][0], 2000.0);
+    EXPECT_NE(status->text(), before);
+    EXPECT_EQ(status->text(), expected(8));
+    qunsetenv(SettingsPathVariable);
+    qunsetenv(app::UserSettingsVariable);
 }
 
 }  // namespace
