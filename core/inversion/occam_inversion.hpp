@@ -55,14 +55,18 @@ double automaticTargetError(const ForwardModel& fm, const StationData& station, 
 // `settings.occamLayers` layers starts from it (a smooth model met before, or
 // the one a profile run pasted); any other gets the grid of buildOccamModel.
 // The target is `settings.targetError` (percent), or the automatic one when
-// that is 0. A fresh grid starts from the few-layer fit sampled onto it
-// (each layer's conductance kept), and from the half-space of buildOccamModel
-// only when that run misses the target; of the runs the smoother one at the
-// target wins, else the better fit. Each step chooses mu on the linearised
-// model error, aiming at half the current error (not below the target) so
-// that mu comes down from the smooth end, and is checked with the forward
-// model: smaller mu, then shorter steps, while it helps neither the data
-// misfit nor the model error. Only resistivity and, where "Invert" says so, permittivity are
+// that is 0. A fresh grid starts from the few-layer fits that reach the
+// target, sampled onto it (each layer's conductance kept), and from the
+// half-space of buildOccamModel only when none of those runs reaches it; of
+// the runs the smoother one at the target wins, else the better fit. From a
+// few-layer start each step chooses mu on the linearised model error, aiming
+// at half the current error (not below the target), and is checked with the
+// forward model (smaller mu, then shorter steps, while it helps neither the
+// data misfit nor the model error); at the target it keeps the longest part
+// of the smoothing step that still reaches it, for at most five steps, and a
+// run that still ends below 0.9 times the target goes on with the classic
+// search. The half-space start and a station's own smooth model run the
+// classic search, every mu of which is judged by the forward model. Only resistivity and, where "Invert" says so, permittivity are
 // inverted; thicknesses stay. The result carries the target and the final
 // regularisation weight; the run never hands back the start model, whose
 // layering differs. Nothing changes when nothing can be inverted.
