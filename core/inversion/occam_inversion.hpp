@@ -66,8 +66,9 @@ double automaticTargetError(const ForwardModel& fm, const StationData& station, 
 // of the smoothing step that still reaches it, for at most five steps, and a
 // run that still ends below 0.9 times the target goes on with the classic
 // search. The half-space start and a station's own smooth model run the
-// classic search, every mu of which is judged by the forward model. Only resistivity and, where "Invert" says so, permittivity are
-// inverted; thicknesses stay. The result carries the target and the final
+// classic search, every mu of which is judged by the forward model. Only
+// resistivity and, where "Invert" says so, permittivity are inverted;
+// thicknesses stay. The result carries the target and the final
 // regularisation weight; the run never hands back the start model, whose
 // layering differs. Nothing changes when nothing can be inverted.
 InversionResult InvertStationOccam(const ForwardModel& fm, StationData& station, const InversionSettings& settings,
