@@ -187,12 +187,10 @@ namespace telvor {
 
 namespace {
 constexpr double SpeedOfLight = 299792458.0;  // m/s
-// Measured against adaptive quadrature of the kernel (r 10/20 m): the designed
-// filter keeps the complex F within 1e-5 while every layer's displacement to
-// conduction ratio Q = w eps0 eps rho stays below about 1 (the branch point
-// -K then stays clear of the real lambda axis); Q = 3 costs about 1e-3, Q = 10
-// about 1e-2. With Q small the filter holds 1e-6 up to about 10 MHz; the
-// frequencies beyond 1 MHz are left untrusted for the layered cases.
+// Measured against adaptive quadrature of the kernel (r 5-30 m, on the ground
+// and lifted): with the sharp filter where Q = w eps0 eps rho passes 0.3 the
+// complex F stays within 1e-5 up to Q = 5 (see TrustedQ); the frequencies
+// beyond 1 MHz were not part of that check.
 constexpr double FilterTrustedFrequency = 1e6;
 // The quasi-static air leaves out the air's own wave number k0 = w/c. Against
 // a full-wave quadrature (r 10/20 m, 100 Ohm m, eps 10) that is about 4e-3 of
@@ -213,11 +211,14 @@ std::string physicalDisplacementWarning(const ForwardModel& fm) {
     double highest = 0.0;
     for (const double w : fm.omega) highest = std::max(highest, w / (2.0 * std::numbers::pi));
     if (!(highest > limit * (1.0 + 1e-9))) return {};
-    char text[240];
+    const double k0r =
+        2.0 * std::numbers::pi * highest / SpeedOfLight * std::max(std::fabs(fm.spacing1), std::fabs(fm.spacing2));
+    char text[320];
     std::snprintf(text, sizeof text,
-                  "Physical displacement currents: frequencies up to %.4g Hz reach beyond %.4g Hz, where the "
-                  "near-field response is no longer accurate",
-                  highest, limit);
+                  "Physical displacement currents: frequencies up to %.4g Hz pass %.4g Hz (k0 r = %.2g at the "
+                  "longer spacing); the response is checked to 1e-5 up to 1 MHz only, and the quasi-static air "
+                  "departs from a full-wave one by about 7e-2 at k0 r = 0.4",
+                  highest, limit, k0r);
     return text;
 }
 

@@ -84,8 +84,8 @@ void setPhysicalDisplacementDefault(bool on);
 bool physicalDisplacementDefault();
 
 // With physical displacement currents the response can be trusted up to this
-// frequency (Hz): the run-time filter keeps 1e-5 against quadrature and the
-// quasi-static air stays a fair approximation for the set-up's spacings.
+// frequency (Hz): 1 MHz, the range checked against quadrature, or less where
+// k0 r of the longer spacing reaches 0.5 and the quasi-static air fails.
 double physicalDisplacementTrustedFrequency(double spacing1, double spacing2);
 // Text of the warning when the profile's frequencies go beyond that limit
 // with the option on; empty when there is nothing to warn about.

@@ -6,12 +6,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 
 #include "app/shell/inversion15d_dialog.hpp"
 #include "app/shell/setup_window.hpp"
+#include "core/forward/forward_model.hpp"
 #include "app_test_support.hpp"
 
 namespace telvor::test {
@@ -249,6 +253,68 @@ TEST_F(SetupInWindowTest, ReconstructModelsRebuildsEveryStationFromTheSetup) {
         EXPECT_EQ(s.layerCount(), 7) << s.name;
         EXPECT_EQ(s.lastParams, s.params) << s.name;  // recomputed
     }
+}
+
+// Every station's calculated rows, as the charts show them.
+std::vector<ararofdouble> calculatedRows(const ProfileData& p) {
+    std::vector<ararofdouble> rows;
+    for (const StationData& s : p.stations)
+        for (const ararofdouble& kind : s.calculated) rows.push_back(kind);
+    return rows;
+}
+
+// "Physical displacement currents" on the Options page, ticked and unticked
+// with the mouse and applied by Close: the setting is stored, the forward
+// model is rebuilt and every station recomputed; unticked, the profile's
+// response is the default one again, bit for bit.
+TEST_F(SetupInWindowTest, PhysicalDisplacementBoxRebuildsTheForwardModelAndRecomputesTheProfile) {
+    auto w = window();
+    ASSERT_TRUE(w->openFile(example("profile_reim.tvd")));
+    const std::vector<ararofdouble> before = calculatedRows(w->session().profile());
+    ASSERT_FALSE(w->session().profile().forward->physicalDisplacement);
+
+    const auto toggle = [&] {
+        w->showSetup();
+        ProgramSetupWindow* setup = w->setupWindow();
+        auto* tabs = setup->findChild<QTabWidget*>();
+        ASSERT_NE(tabs, nullptr);
+        int options = -1;
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->tabText(i) == "Options") options = i;
+        ASSERT_GE(options, 0);
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(options).center());
+        QCheckBox* box = nullptr;
+        for (QCheckBox* b : setup->findChildren<QCheckBox*>())
+            if (b->text() == "Physical displacement currents") box = b;
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(box->isVisible());
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
+        QTest::mouseClick(setup->closeButton(), Qt::LeftButton);
+        ASSERT_FALSE(setup->isVisible());
+    };
+
+    toggle();
+    EXPECT_TRUE(w->settings().physicalDisplacement);
+    EXPECT_TRUE(physicalDisplacementDefault());
+    ASSERT_TRUE(w->session().profile().forward);
+    EXPECT_TRUE(w->session().profile().forward->physicalDisplacement);
+    const std::vector<ararofdouble> physical = calculatedRows(w->session().profile());
+    ASSERT_EQ(physical.size(), before.size());
+    EXPECT_NE(physical, before);
+
+    toggle();
+    EXPECT_FALSE(w->settings().physicalDisplacement);
+    EXPECT_FALSE(w->session().profile().forward->physicalDisplacement);
+    EXPECT_EQ(calculatedRows(w->session().profile()), before);
+
+    // Ticked again and stored in the settings file at exit.
+    toggle();
+    w->close();
+    w.reset();
+    const QString text = qs(TempDir::read(dir.file("telvor1d.in")));
+    EXPECT_TRUE(text.contains(QRegularExpression("^PhysicalDisplacement *= *1\\s*$", QRegularExpression::MultilineOption)))
+        << text.toStdString();
+    setPhysicalDisplacementDefault(false);
 }
 
 }  // namespace

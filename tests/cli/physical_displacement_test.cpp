@@ -53,4 +53,27 @@ TEST(PhysicalDisplacementSwitch, WarnsOnlyWhenFrequenciesLeaveTheTrustedRange) {
     EXPECT_FALSE(has(runCli("info " + data("small.tvd") + " --physical-displacement").out, warning));
 }
 
+// A model whose Q = w eps0 eps rho passes the trusted one at the highest
+// frequency (30 kHz) is named with its Q; the example's own models are not.
+TEST(PhysicalDisplacementSwitch, WarnsOfAModelBeyondTheTrustedDisplacementRatio) {
+    TempDir dir;
+    std::string model = fileText(example("profile_reim.tvx"));
+    const std::string rho = "150.0000000 25.0000000 600.0000000";
+    ASSERT_NE(model.find(rho), std::string::npos);
+    model.replace(model.find(rho), rho.size(), "150.0000000 25.0000000 1000000.0000000");  // eps 5: Q 8.34
+    std::ofstream(dir.file("profile_reim.tvd"), std::ios::binary) << fileText(example("profile_reim.tvd"));
+    const std::string file = dir.file("resistive.tvx");
+    std::ofstream(file, std::ios::binary) << model;
+    const std::string warning = "the models reach Q = w eps0 eps rho = 8.34";
+    for (const char* command : {"forward", "synth"}) {
+        const std::string out = dir.file(std::string(command) + ".tvd");
+        const std::string extra = std::string(command) == "synth" ? " --noise 1 --seed 1" : "";
+        const auto on = runCli(std::string(command) + " " + file + " -o " + out + extra + " --physical-displacement");
+        EXPECT_TRUE(has(on.out, warning) && has(on.out, "station 1, layer 3")) << command << ": " << on.out;
+        EXPECT_FALSE(has(runCli(std::string(command) + " " + file + " -o " + out + extra).out, warning)) << command;
+    }
+    EXPECT_TRUE(has(runCli("info " + file + " --physical-displacement").out, warning));
+    EXPECT_FALSE(has(runCli("info " + example("profile_reim.tvx") + " --physical-displacement").out, "the models reach"));
+}
+
 }  // namespace
