@@ -291,6 +291,61 @@ double relativeMisfit(double calculated, double observed) {
     return 1.0 - std::min(a, b) / std::max(a, b);
 }
 
+// The solution of the symmetric system M x = b by Cholesky factorisation when
+// M is positive definite and certainly conditioned well enough that SolveSvd
+// would keep every singular value (then both give M^-1 b); empty otherwise.
+// A tenth of the cost of the decomposition the search would repeat for each
+// of its mu.
+arofdouble solveWellConditioned(const SquareMatrix& M, const arofdouble& b) {
+    const int n = M.n;
+    if (n == 0) return {};
+    SquareMatrix L(n, 0.0);
+    double frobenius = 0.0;
+    for (double v : M.a) frobenius += v * v;
+    frobenius = std::sqrt(frobenius);
+    if (!(frobenius > 0.0) || !std::isfinite(frobenius)) return {};
+    for (int j = 0; j < n; ++j) {
+        double d = M(j, j);
+        for (int k = 0; k < j; ++k) d -= L(j, k) * L(j, k);
+        if (!(d > 0.0)) return {};
+        const double ljj = std::sqrt(d);
+        L(j, j) = ljj;
+        for (int i = j + 1; i < n; ++i) {
+            double s = M(i, j);
+            for (int k = 0; k < j; ++k) s -= L(i, k) * L(j, k);
+            L(i, j) = s / ljj;
+        }
+    }
+    // |M^-1|_2 <= |L^-1|_F^2 and |M|_2 <= |M|_F bound the condition number.
+    SquareMatrix Li(n, 0.0);
+    double inverseNorm = 0.0;
+    for (int j = 0; j < n; ++j) {
+        Li(j, j) = 1.0 / L(j, j);
+        for (int i = j + 1; i < n; ++i) {
+            double s = 0.0;
+            for (int k = j; k < i; ++k) s -= L(i, k) * Li(k, j);
+            Li(i, j) = s / L(i, i);
+        }
+        for (int i = j; i < n; ++i) inverseNorm += Li(i, j) * Li(i, j);
+    }
+    if (!(frobenius * inverseNorm * SvdRelativeCutoff < 0.5)) return {};
+    arofdouble y(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        double s = 0.0;
+        for (int k = 0; k <= i; ++k) s += Li(i, k) * b[static_cast<std::size_t>(k)];
+        y[static_cast<std::size_t>(i)] = s;
+    }
+    arofdouble x(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        double s = 0.0;
+        for (int k = i; k < n; ++k) s += Li(k, i) * y[static_cast<std::size_t>(k)];
+        x[static_cast<std::size_t>(i)] = s;
+    }
+    for (double v : x)
+        if (!std::isfinite(v)) return {};
+    return x;
+}
+
 // How many values the model error averages over (as ModelError counts them).
 int modelErrorCount(const StationData& s) {
     int n = 0;
@@ -785,7 +840,8 @@ private:
             rhs[p] = g_[p] - mu * (s - lateralRhs_[p]);
         }
         int rank = 0;
-        const arofdouble d = SolveSvd(M, rhs, &rank);
+        arofdouble d = solveWellConditioned(M, rhs);
+        if (d.empty()) d = SolveSvd(M, rhs, &rank);
         arofdouble next = base;
         bool finite = rank >= 0;
         for (double v : d) finite = finite && std::isfinite(v);
