@@ -96,6 +96,7 @@ TEST(PhysicalDisplacement, ResponseMatchesQuadratureFrom100HzTo1MHz) {
         {{"half-space 3000 Ohm m, eps 20", {3000.0}, {20.0}, {}}, 3.3},
         {{"2 layers, resistive over conductive, eps 20/10", {3000.0, 200.0}, {20.0, 10.0}, {15.0}}, 3.3},
         {{"2 layers, basement 4500 Ohm m, eps 20", {200.0, 4500.0}, {10.0, 20.0}, {6.0}}, 5.0},
+        {{"half-space 4400 Ohm m, eps 20", {4400.0}, {20.0}, {}}, 4.9},
         {{"3 layers, resistive middle, eps 5/18/10", {100.0, 10000.0, 1000.0}, {5.0, 18.0, 10.0}, {3.0, 10.0}}, 10.0},
         {{"half-space 10000 Ohm m, eps 18", {10000.0}, {18.0}, {}}, 10.0},
     };
