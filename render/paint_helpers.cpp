@@ -83,7 +83,9 @@ void paintAxes(QPainter& p, const QRectF& plot, const AxisLayout& layout) {
     p.drawRect(plot);
     const SectionAxes& ax = layout.axes;
 
-    const std::vector<AxisTick> xt = linearTicks(std::min(ax.xMin, ax.xMax), std::max(ax.xMin, ax.xMax), plot.width(), 70);
+    const std::vector<AxisTick> xt = ax.logX ? logTicks(std::min(ax.xMin, ax.xMax), std::max(ax.xMin, ax.xMax))
+                                             : linearTicks(std::min(ax.xMin, ax.xMax), std::max(ax.xMin, ax.xMax),
+                                                           plot.width(), 70);
     for (const AxisTick& t : xt) {
         const double x = plot.left() + ax.px(t.value);
         if (x < plot.left() - 0.5 || x > plot.right() + 0.5) continue;

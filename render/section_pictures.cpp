@@ -49,6 +49,38 @@ Caption kindCaption(const ProfileData& profile, int kind) {
     return {name, name};
 }
 
+// The engine's bands (over a smooth fill when asked) and isolines inside
+// `plot`, whose pixels follow `ax`; the pseudo-section and the value grid share it.
+void paintEngineFill(QPainter& p, const QRectF& plot, ContourEngine& e, const SectionAxes& ax, bool smooth) {
+    p.save();
+    p.setClipRect(plot);
+    if (smooth) {
+        OffscreenFill gl;
+        if (gl.CreateContext(static_cast<int>(plot.width()), static_cast<int>(plot.height()))) {
+            gl.ScaleMin = e.ScaleMin;
+            gl.ScaleMax = e.ScaleMax;
+            gl.LogScale = e.LogScale;
+            gl.BuildPaletteTexture(e.pal);
+            gl.Render([&](OffscreenFill& g) {
+                for (int t = 1; t <= e.TriangleCount; ++t) {
+                    const TriangleRec& tr = e.Triangles[static_cast<std::size_t>(t)];
+                    TexVertex v[3];
+                    for (std::size_t k = 0; k < 3; ++k) {
+                        const dVertex3d& d = e.Vertices[static_cast<std::size_t>(tr.Corners[k])];
+                        const PointF px = ax.toPixel(d.RawX, d.RawY);
+                        v[k] = {px.x, px.y, g.ValueToTexCoord(d.z)};
+                    }
+                    if (std::round(v[0].y) == std::round(v[1].y) && std::round(v[1].y) == std::round(v[2].y)) continue;
+                    g.fillTriangle(v[0], v[1], v[2]);
+                }
+            });
+            p.drawImage(plot.topLeft(), toQImage(gl.image()));
+        }
+    }
+    paintContourPicture(p, e.DrawContours(), plot.topLeft());
+    p.restore();
+}
+
 }  // namespace
 
 namespace detail {
@@ -171,33 +203,7 @@ std::string paintPseudoSection(QPainter& p, const QRectF& area, const ProfileDat
     const SectionAxes ax = frequency ? SectionAxes{e.MinX, e.MaxX, yHi, yLo, true, plot.width(), plot.height()}
                                      : SectionAxes{e.MinX, e.MaxX, yLo, yHi, true, plot.width(), plot.height()};
 
-    p.save();
-    p.setClipRect(plot);
-    if (rq.smooth) {
-        OffscreenFill gl;
-        if (gl.CreateContext(static_cast<int>(plot.width()), static_cast<int>(plot.height()))) {
-            gl.ScaleMin = e.ScaleMin;
-            gl.ScaleMax = e.ScaleMax;
-            gl.LogScale = e.LogScale;
-            gl.BuildPaletteTexture(e.pal);
-            gl.Render([&](OffscreenFill& g) {
-                for (int t = 1; t <= e.TriangleCount; ++t) {
-                    const TriangleRec& tr = e.Triangles[static_cast<std::size_t>(t)];
-                    TexVertex v[3];
-                    for (std::size_t k = 0; k < 3; ++k) {
-                        const dVertex3d& d = e.Vertices[static_cast<std::size_t>(tr.Corners[k])];
-                        const PointF px = ax.toPixel(d.RawX, d.RawY);
-                        v[k] = {px.x, px.y, g.ValueToTexCoord(d.z)};
-                    }
-                    if (std::round(v[0].y) == std::round(v[1].y) && std::round(v[1].y) == std::round(v[2].y)) continue;
-                    g.fillTriangle(v[0], v[1], v[2]);
-                }
-            });
-            p.drawImage(plot.topLeft(), toQImage(gl.image()));
-        }
-    }
-    paintContourPicture(p, e.DrawContours(), plot.topLeft());
-    p.restore();
+    paintEngineFill(p, plot, e, ax, rq.smooth);
 
     if (rq.dataPoints) {
         p.save();
@@ -241,6 +247,76 @@ std::string paintPseudoSection(QPainter& p, const QRectF& area, const ProfileDat
             kept.MinY = lo;
         }
     }
+    return {};
+}
+
+std::string paintValueGrid(QPainter& p, const QRectF& area, const ValueGrid& g, const ValueGridRequest& rq) {
+    const QFont font = pictureFont(rq.axisFont, axisFont());
+    paintTitle(p, area, g.title, titleFontFor(rq.axisFont));
+    const std::size_t nx = g.x.size(), ny = g.y.size();
+    bool sized = nx >= 2 && ny >= 2 && g.z.size() == nx;
+    for (const arofdouble& column : g.z) sized = sized && column.size() == ny;
+    double top = -1e300;
+    if (sized)
+        for (const arofdouble& column : g.z)
+            for (double v : column)
+                if (std::isfinite(v) && !isMissing(v)) top = std::max(top, v);
+    if (!sized || top == -1e300) {
+        const std::string why = "no values to draw";
+        paintNotice(p, area, why);
+        return why;
+    }
+    ContourEngine e;
+    e.Numlevels = rq.levels;
+    e.LinesVisible = rq.isolines;
+    e.SmoothImage = rq.smooth;
+    e.pal = rq.pal;
+    arofdouble values;
+    for (std::size_t i = 0; i < nx; ++i)
+        for (std::size_t j = 0; j < ny; ++j) {
+            const double v = g.z[i][j];
+            const double z = std::isfinite(v) && !isMissing(v) ? v : top;
+            e.AddPoint(j == 0, z, g.y[j], g.x[i]);
+            values.push_back(z);
+        }
+    e.BuildGrid(static_cast<int>(nx), static_cast<int>(ny));
+    e.BuildLevels();
+    // Its own whole range, spaced linearly: the valley's floor is what matters.
+    ScaleChoice linear;
+    linear.dataRange = true;
+    linear.forceLinear = true;
+    const ChosenScale scale = chooseScale(linear, values, false, false, e.ScaleMin, e.ScaleMax, false);
+    e.LogScale = false;
+    e.ScaleMin = scale.min;
+    e.ScaleMax = scale.max;
+    e.BuildLevels();
+
+    const QRectF plot = sectionPlotRect(area);
+    e.PlaceCoordinates(g.logX, g.logY);
+    // The largest y at the top.
+    for (int i = 1; i < e.PointCount; ++i) e.Vertices[static_cast<std::size_t>(i)].y *= -1.0;
+    const double lo = -e.MaxY;
+    e.MaxY = -e.MinY;
+    e.MinY = lo;
+    e.pictureWidth = plot.width();
+    e.pictureHeight = plot.height();
+    SectionAxes ax{g.x.front(), g.x.back(), g.y.back(), g.y.front(), g.logY, plot.width(), plot.height()};
+    ax.logX = g.logX;
+    paintEngineFill(p, plot, e, ax, rq.smooth);
+    if (g.mark) {
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setPen(QPen(Qt::black, 1.5));
+        p.setBrush(Qt::NoBrush);
+        const QPointF c = plot.topLeft() + QPointF(ax.px(g.mark->x), ax.py(g.mark->y));
+        p.drawEllipse(c, 5.0, 5.0);
+        p.drawLine(c - QPointF(7, 0), c + QPointF(7, 0));
+        p.drawLine(c - QPointF(0, 7), c + QPointF(0, 7));
+        p.restore();
+    }
+    paintAxes(p, plot, {ax, g.xTitle, g.yTitle, font});
+    paintColourBar(p, barFor(plot, e.Levels, e.FillColors, e.LineColors, rq.smooth, e.pal, scale, font), g.barTitle,
+                   font);
     return {};
 }
 

@@ -101,6 +101,26 @@ struct ModelSectionRequest {
     bool shownLog = false;  // and whether its level scale was logarithmic
 };
 
+// Values over a regular grid of two quantities (the model error over two
+// model values), drawn as the pseudo-section draws its data: bands and
+// isolines, axes and a colour bar.
+struct ValueGrid {
+    arofdouble x, y;      // node values along each axis, ascending; positive on a logarithmic axis
+    bool logX = false, logY = false;
+    ararofdouble z;       // z[i][j] at (x[i], y[j]); not finite: the largest finite value
+    std::string title;    // above the picture
+    std::string xTitle, yTitle, barTitle;
+    std::optional<PointF> mark;  // a node marked with a cross (the model itself)
+};
+
+struct ValueGridRequest {
+    int levels = 12;
+    bool smooth = true;
+    bool isolines = true;
+    TGradPalette pal;
+    std::optional<QFont> axisFont;
+};
+
 // The plot rectangle inside a section's area (room for axes, colour bar and markers).
 QRectF sectionPlotRect(const QRectF& area);
 
@@ -108,6 +128,7 @@ QRectF sectionPlotRect(const QRectF& area);
 // could be shown (a notice is painted in its place).
 std::string paintPseudoSection(QPainter& p, const QRectF& area, const ProfileData& profile,
                                const PseudoSectionRequest& request, PseudoSectionLayout* layout = nullptr);
+std::string paintValueGrid(QPainter& p, const QRectF& area, const ValueGrid& grid, const ValueGridRequest& request);
 std::string paintModelSection(QPainter& p, const QRectF& area, const ProfileData& profile,
                               ModelSectionRequest& request);
 

@@ -6,7 +6,7 @@
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <qcustomplot.h>
+#include <QPainter>
 
 #include "app/analysis/analysis_common.hpp"
 #include "core/session/session.hpp"
@@ -23,17 +23,14 @@ QComboBox* kindList(const QString& name, int kind, QWidget* parent) {
     return box;
 }
 
-// Ticks at the sampled values, labelled with the values themselves.
-QSharedPointer<QCPAxisTickerText> sampleTicker(const ContourAxis& a) {
-    auto ticker = QSharedPointer<QCPAxisTickerText>::create();
-    for (std::size_t i = 0; i < a.axis.size(); i += 2)
-        ticker->addTick(a.axis[i], QString::number(a.samples[i], 'g', 3));
-    return ticker;
-}
-
+// "ρ₁, Ω·m", "h₂, m", "ε₃": the symbol with its layer as a subscript and the unit.
 QString axisTitle(const ContourAxis& a) {
-    const QString unit = a.kind == 0 ? QStringLiteral(", Ω·m") : a.kind == 2 ? QStringLiteral(", m") : QString();
-    return valueSymbol(a.kind, a.layer) + unit + (a.logarithmic ? QObject::tr(" (logarithmic)") : QString());
+    static const QChar subscripts[] = {u'₀', u'₁', u'₂', u'₃', u'₄', u'₅', u'₆', u'₇', u'₈', u'₉'};
+    QString title = valueSymbol(a.kind, 0).left(1);
+    for (QChar c : QString::number(a.layer + 1)) title += subscripts[c.digitValue()];
+    if (a.kind == 0) title += QStringLiteral(", Ω·m");
+    if (a.kind == 2) title += QStringLiteral(", m");
+    return title;
 }
 
 }  // namespace
@@ -62,7 +59,7 @@ TCorPlot::TCorPlot(Session& session, QWidget* parent) : QWidget(parent), session
     message_ = new QLabel(this);
     bar->addWidget(message_, 1);
     layout->addLayout(bar);
-    plot_ = new QCustomPlot(this);
+    plot_ = new ValueGridView(this);
     layout->addWidget(plot_, 1);
     connect(calculate_, &QToolButton::clicked, this, &TCorPlot::calculate);
 
@@ -93,59 +90,41 @@ void TCorPlot::calculate() {
 }
 
 void TCorPlot::draw() {
-    plot_->clearPlottables();
-    plot_->plotLayout()->clear();
-    auto* rect = new QCPAxisRect(plot_);
-    plot_->plotLayout()->addElement(0, 0, rect);
     message_->setText(grid_.ok ? QString() : QString::fromStdString(grid_.reason));
-    if (!grid_.ok) {
-        plot_->replot();
-        return;
+    render::ValueGrid g;
+    if (grid_.ok) {
+        const ContourAxis& a = grid_.first;
+        const ContourAxis& b = grid_.second;
+        g.x = a.samples;
+        g.y = b.samples;
+        g.logX = a.logarithmic;
+        g.logY = b.logarithmic;
+        g.z = grid_.error;
+        g.xTitle = axisTitle(a).toStdString();
+        g.yTitle = axisTitle(b).toStdString();
+        g.title = tr("Model error over %1 and %2").arg(axisTitle(a).section(',', 0, 0), axisTitle(b).section(',', 0, 0)).toStdString();
+        g.barTitle = tr("Error, %").toStdString();
+        g.mark = PointF{a.samples[ContourSamples / 2], b.samples[ContourSamples / 2]};
     }
-    const ContourAxis& a = grid_.first;
-    const ContourAxis& b = grid_.second;
-    QCPAxis* x = rect->axis(QCPAxis::atBottom);
-    QCPAxis* y = rect->axis(QCPAxis::atLeft);
-    auto* map = new QCPColorMap(x, y);
-    const int n = ContourSamples;
-    map->data()->setSize(n, n);
-    map->data()->setRange(QCPRange(a.axis.front(), a.axis.back()), QCPRange(b.axis.front(), b.axis.back()));
-    double top = 0.0;
-    for (int j = 0; j < n; ++j)
-        for (int k = 0; k < n; ++k) {
-            const double e = grid_.error[static_cast<std::size_t>(j)][static_cast<std::size_t>(k)];
-            map->data()->setCell(j, k, std::isfinite(e) && !isMissing(e) ? e : std::nan(""));
-            if (std::isfinite(e) && !isMissing(e)) top = std::max(top, e);
-        }
-    map->setInterpolate(true);
-    auto* scale = new QCPColorScale(plot_);
-    plot_->plotLayout()->addElement(0, 1, scale);
-    scale->setLabel(tr("Model error, %"));
-    map->setColorScale(scale);
-    QCPColorGradient gradient;
-    gradient.clearColorStops();
-    for (int i = 0; i <= 4; ++i)
-        gradient.setColorStopAt(i / 4.0, correlationColour(i * (CorrelationColours - 1) / 4));
-    map->setGradient(gradient);
-    map->setDataRange(QCPRange(0.0, top > 0.0 ? top : 1.0));
-    auto* margins = new QCPMarginGroup(plot_);
-    rect->setMarginGroup(QCP::msBottom | QCP::msTop, margins);
-    scale->setMarginGroup(QCP::msBottom | QCP::msTop, margins);
+    plot_->setGrid(std::move(g));
+}
 
-    // The model itself.
-    auto* model = new QCPGraph(x, y);
-    model->setData({a.axis[4]}, {b.axis[4]});
-    model->setLineStyle(QCPGraph::lsNone);
-    model->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCrossCircle, Qt::black, 10));
-    model->setName(tr("Model"));
+ValueGridView::ValueGridView(QWidget* parent) : QWidget(parent) {
+    setMinimumSize(320, 240);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
 
-    if (a.logarithmic) x->setTicker(sampleTicker(a));
-    if (b.logarithmic) y->setTicker(sampleTicker(b));
-    x->setLabel(axisTitle(a));
-    y->setLabel(axisTitle(b));
-    x->setRange(a.axis.front(), a.axis.back());
-    y->setRange(b.axis.front(), b.axis.back());
-    plot_->replot();
+void ValueGridView::setGrid(render::ValueGrid grid) {
+    grid_ = std::move(grid);
+    shown_ = !grid_.x.empty();
+    update();
+}
+
+void ValueGridView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (shown_) render::paintValueGrid(p, QRectF(rect()), grid_, {});
 }
 
 }  // namespace telvor::app

@@ -7,11 +7,11 @@
 #include <QWidget>
 
 #include "core/inversion/error_contour.hpp"
+#include "render/section_pictures.hpp"
 
 class QComboBox;
 class QSpinBox;
 class QToolButton;
-class QCustomPlot;
 class QLabel;
 
 namespace telvor {
@@ -19,6 +19,21 @@ class Session;
 }
 
 namespace telvor::app {
+
+// The grid drawn as the pseudo-section draws its data (render/).
+class ValueGridView : public QWidget {
+public:
+    explicit ValueGridView(QWidget* parent = nullptr);
+    void setGrid(render::ValueGrid grid);
+    const render::ValueGrid& grid() const { return grid_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    render::ValueGrid grid_;
+    bool shown_ = false;
+};
 
 class TCorPlot : public QWidget {
     Q_OBJECT
@@ -31,7 +46,7 @@ public:
     void calculate();
 
     const ErrorContour& grid() const { return grid_; }
-    QCustomPlot* plot() const { return plot_; }
+    ValueGridView* plot() const { return plot_; }
     QToolButton* calculateButton() const { return calculate_; }
 
 private:
@@ -44,7 +59,7 @@ private:
     QSpinBox* layer2_ = nullptr;
     QToolButton* calculate_ = nullptr;
     QLabel* message_ = nullptr;
-    QCustomPlot* plot_ = nullptr;
+    ValueGridView* plot_ = nullptr;
     ErrorContour grid_;
 };
 

@@ -80,6 +80,13 @@ TEST(AnalysisWindows, TheTableMenuOpensAllThreeAndTheStationStaysAsItWas) {
     QTest::mouseClick(contour->calculateButton(), Qt::LeftButton);
     ASSERT_TRUE(contour->grid().ok) << contour->grid().reason;
     EXPECT_NEAR(contour->grid().error[4][4], 0.0, 1e-6);  // the model itself fits its own response
+    // Drawn as the pseudo-section draws: the titles name the values in real symbols with units.
+    const render::ValueGrid& drawn = contour->plot()->grid();
+    EXPECT_EQ(drawn.xTitle, "\u03C1\u2081, \u03A9\u00B7m");
+    EXPECT_EQ(drawn.yTitle, "h\u2081, m");
+    EXPECT_EQ(drawn.barTitle, "Error, %");
+    EXPECT_EQ(drawn.z, contour->grid().error);
+    EXPECT_TRUE(drawn.logX && drawn.logY);
     auto* equivalence = openWindow<app::TForm1>("Model equalence plot");
     ASSERT_NE(equivalence, nullptr);
     EXPECT_EQ(equivalence->thresholdEdit()->text(), "3");

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include <QImage>
+#include <QPainter>
 
 #include "core/graphics/model_section.hpp"
 #include "core/graphics/pseudo_section.hpp"
@@ -318,6 +319,45 @@ TEST(SectionAbscissa, FrequencyAxisPutsTheHighestFrequencyAtTheTop) {
         EXPECT_EQ(text.find(c.other), std::string::npos) << c.abscissa;
     }
     EXPECT_EQ(plots[0], plots[1]);
+}
+
+// A bowl over logarithmic axes: its floor at the marked centre takes the
+// scale's first colour, its rim the last; a grid that does not fit its axes
+// paints a notice instead.
+TEST(ValueGridPicture, TheFloorAndTheRimTakeTheEndColoursOfTheScale) {
+    ValueGrid g;
+    for (int i = 0; i < 9; ++i) {
+        g.x.push_back(10.0 * std::pow(5.0, (i - 4) / 4.0));
+        g.y.push_back(2.0 * std::pow(5.0, (i - 4) / 4.0));
+    }
+    g.logX = g.logY = true;
+    g.z.assign(9, arofdouble(9, 0.0));
+    for (int i = 0; i < 9; ++i)
+        for (int j = 0; j < 9; ++j) g.z[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] = (i - 4) * (i - 4) + (j - 4) * (j - 4);
+    g.xTitle = "\u03C1\u2081, \u03A9\u00B7m";
+    g.yTitle = "h\u2081, m";
+    g.barTitle = "Error, %";
+    QImage image(640, 480, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    ValueGridRequest rq;
+    rq.smooth = false;
+    rq.isolines = false;
+    {
+        QPainter p(&image);
+        EXPECT_EQ(paintValueGrid(p, QRectF(0, 0, 640, 480), g, rq), "");
+    }
+    const QRectF plot = sectionPlotRect(QRectF(0, 0, 640, 480));
+    // Geometric centre of logarithmic axes: the node (10, 2).
+    const QColor floor(image.pixel(plot.center().toPoint() + QPoint(12, 12)));
+    const QColor rim(image.pixel(plot.topLeft().toPoint() + QPoint(3, 3)));
+    const auto table = rq.pal.table();
+    EXPECT_EQ(floor, toQColor(table.front()));
+    EXPECT_EQ(rim, toQColor(table.back()));
+
+    g.z.pop_back();
+    QImage none(640, 480, QImage::Format_RGB32);
+    QPainter p(&none);
+    EXPECT_NE(paintValueGrid(p, QRectF(0, 0, 640, 480), g, rq), "");
 }
 
 }  // namespace telvor::render
