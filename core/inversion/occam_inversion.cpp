@@ -11,6 +11,7 @@
 #include "core/inversion/start_model.hpp"
 #include "core/util/solve_svd.hpp"
 #include "core/util/value_lists.hpp"
+#include "linalg.h"
 
 namespace telvor {
 
@@ -65,6 +66,15 @@ constexpr double SecondStartAbove = 3.0;
 // Model error (percent) of the best few-layer fit below which it is run once
 // more (data without noise).
 constexpr double PolishBelow = 0.2;
+// A few-layer run whose model error lies between StallFloor and
+// SecondStartAbove (percent: a fit to the noise of the data) ends once
+// StallIterations iterations in a row each lower its misfit by less than
+// StallReduction: it creeps along a valley of equivalent models whose model
+// errors differ by far less than the target's margin. A poorer fit may still
+// leave a plateau for a better valley, so it runs on.
+constexpr double StallFloor = 0.5;
+constexpr double StallReduction = 0.002;
+constexpr int StallIterations = 3;
 // The buried layer of the three-layer starts lies from L / divisor to
 // 2 L / divisor, L the longer spacing plus the height.
 constexpr double BuriedDepthDivisor = 10.0;
@@ -144,6 +154,30 @@ void buildOccamModel(const ForwardModel& fm, StationData& s, int layers, const V
 
 namespace {
 
+// Watches a few-layer run through its progress reports and stops it once it
+// stalls (see StallIterations). The first report of each iteration number
+// comes after the iteration, with the station's model error up to date.
+InversionCallbacks stallStop(const StationData& model) {
+    struct State {
+        int iteration = -1;
+        double misfit = 0.0;
+        int small = 0;
+    };
+    InversionCallbacks cb;
+    cb.progress = [&model, s = State{}](const InversionProgress& p) mutable {
+        if (p.iteration == s.iteration) return true;
+        const bool first = s.iteration < 0;
+        s.iteration = p.iteration;
+        const double before = s.misfit;
+        s.misfit = p.misfit;
+        if (first || p.iteration <= 1) return true;
+        const bool stalled = before > 0.0 && (before - p.misfit) < StallReduction * before;
+        s.small = stalled ? s.small + 1 : 0;
+        return !(s.small >= StallIterations && model.misfit >= StallFloor && model.misfit <= SecondStartAbove);
+    };
+    return cb;
+}
+
 struct FewLayerFit {
     double error = std::nan("");  // model error, percent; NaN when nothing could be inverted
     StationData model;
@@ -170,7 +204,7 @@ FewLayerFit fewLayerFit(const ForwardModel& fm, const StationData& station, cons
         const arofdouble rho = apparentResistivities(station);
         if (method == StartModelMethod::IncrementalFactor && !rho.empty()) start.initialValue[0] = 2.0 * CentralValue(rho);
         BuildStartModel(f.model, start);
-        const InversionResult r = InvertStation(fm, f.model, free, {}, fitted);
+        const InversionResult r = InvertStation(fm, f.model, free, stallStop(f.model), fitted);
         if (forwardEvaluations) *forwardEvaluations += r.forwardEvaluations;
         if (r.inverted) f.error = f.model.misfit;
         return f;
@@ -199,7 +233,7 @@ FewLayerFit fewLayerFit(const ForwardModel& fm, const StationData& station, cons
         m.thickLimits.assign(2, complex{});
         normalizeAttributes(m);
         DepthsFromThicknesses(m);
-        const InversionResult r = InvertStation(fm, m, free, {}, fitted);
+        const InversionResult r = InvertStation(fm, m, free, stallStop(m), fitted);
         if (forwardEvaluations) *forwardEvaluations += r.forwardEvaluations;
         if (r.inverted) f.error = m.misfit;
         return f;
@@ -316,9 +350,7 @@ arofdouble solveWellConditioned(const SquareMatrix& M, const arofdouble& b) {
             L(i, j) = s / ljj;
         }
     }
-    // |M^-1|_2 <= |L^-1|_F^2 and |M|_2 <= |M|_F bound the condition number.
     SquareMatrix Li(n, 0.0);
-    double inverseNorm = 0.0;
     for (int j = 0; j < n; ++j) {
         Li(j, j) = 1.0 / L(j, j);
         for (int i = j + 1; i < n; ++i) {
@@ -326,8 +358,16 @@ arofdouble solveWellConditioned(const SquareMatrix& M, const arofdouble& b) {
             for (int k = j; k < i; ++k) s -= L(i, k) * Li(k, j);
             Li(i, j) = s / L(i, i);
         }
-        for (int i = j; i < n; ++i) inverseNorm += Li(i, j) * Li(i, j);
     }
+    // The condition number is bounded by |M|_F |M^-1|_F, M^-1 = L^-T L^-1.
+    double inverseNorm = 0.0;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j <= i; ++j) {
+            double s = 0.0;
+            for (int k = i; k < n; ++k) s += Li(k, i) * Li(k, j);
+            inverseNorm += (i == j ? 1.0 : 2.0) * s * s;
+        }
+    inverseNorm = std::sqrt(inverseNorm);
     if (!(frobenius * inverseNorm * SvdRelativeCutoff < 0.5)) return {};
     arofdouble y(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
@@ -340,6 +380,39 @@ arofdouble solveWellConditioned(const SquareMatrix& M, const arofdouble& b) {
         double s = 0.0;
         for (int k = i; k < n; ++k) s += Li(k, i) * y[static_cast<std::size_t>(k)];
         x[static_cast<std::size_t>(i)] = s;
+    }
+    for (double v : x)
+        if (!std::isfinite(v)) return {};
+    return x;
+}
+
+// The solution SolveSvd gives for a symmetric M, from its eigenvalues (whose
+// magnitudes are its singular values, with the same cutoff): a third of the
+// cost of the general decomposition. Empty when it fails.
+arofdouble solveSymmetric(const SquareMatrix& M, const arofdouble& b) {
+    const int n = M.n;
+    for (double v : M.a)
+        if (!std::isfinite(v)) return {};
+    alglib::real_1d_array w;
+    alglib::real_2d_array z;
+    try {
+        alglib::real_2d_array a;
+        a.setcontent(n, n, M.a.data());
+        if (!alglib::smatrixevd(a, n, 1, true, w, z)) return {};
+    } catch (const alglib::ap_error&) {
+        return {};
+    }
+    double largest = 0.0;
+    for (int j = 0; j < n; ++j) largest = std::max(largest, std::fabs(w[j]));
+    const double cutoff = SvdRelativeCutoff * largest;
+    arofdouble x(static_cast<std::size_t>(n), 0.0);
+    for (int j = 0; j < n; ++j) {
+        const double wj = w[j];
+        if (!(std::fabs(wj) > 0.0) || std::fabs(wj) < cutoff) continue;
+        double ztb = 0.0;
+        for (int i = 0; i < n; ++i) ztb += z[i][j] * b[static_cast<std::size_t>(i)];
+        const double coef = ztb / wj;
+        for (int i = 0; i < n; ++i) x[static_cast<std::size_t>(i)] += coef * z[i][j];
     }
     for (double v : x)
         if (!std::isfinite(v)) return {};
@@ -841,6 +914,7 @@ private:
         }
         int rank = 0;
         arofdouble d = solveWellConditioned(M, rhs);
+        if (d.empty()) d = solveSymmetric(M, rhs);
         if (d.empty()) d = SolveSvd(M, rhs, &rank);
         arofdouble next = base;
         bool finite = rank >= 0;
