@@ -799,8 +799,10 @@ private:
             samples.push_back(std::move(c));
             return samples.back();
         };
-        // Largest mu first: it is the one the rule prefers.
-        for (int k = halfWidth; k >= -halfWidth && !stopped_; --k) sample(centre + k);
+        // Largest mu first: it is the one the rule prefers, and the smaller
+        // ones count only while none reaches the target.
+        for (int k = halfWidth; k >= -halfWidth && !stopped_; --k)
+            if (sample(centre + k).error <= target) break;
         if (stopped_ || samples.empty()) return samples.empty() ? ForwardChoice{centre, LargeMisfit, LargeMisfit, base} : samples.front();
 
         auto bestIndex = [&]() {
@@ -856,7 +858,10 @@ private:
         };
         const double top = centre + SearchAbove;
         const double bottom = centre - SearchBelow;
-        for (double x = top; x >= bottom - 1e-9; x -= SearchSpacing) sample(x);
+        // From the top: below the first mu that reaches the aim no sample
+        // could be chosen.
+        for (double x = top; x >= bottom - 1e-9; x -= SearchSpacing)
+            if (sample(x).error <= aim) break;
         // Further down while the smallest sample still falls short of the aim
         // and the errors still fall.
         while (samples.back().error > aim && samples.back().logMu > -LogMuLimit &&
