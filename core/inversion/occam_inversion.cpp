@@ -1041,6 +1041,12 @@ private:
     // Applies the transformed values (clamped into the limits), computes the
     // response and returns the model error.
     double apply(const arofdouble& m) {
+        // The model in place (as given last, or as clamped) keeps its response.
+        if (!applied_.empty() && (m == applied_ || m == m_)) {
+            const double e = st_.misfit;
+            return std::isfinite(e) ? e : LargeMisfit;
+        }
+        applied_ = m;
         for (std::size_t p = 0; p < params_.size(); ++p) {
             InversionParameter& q = params_[p];
             q.value = clampValue(inverseTransform(q.kind, m[p]), q.low, q.high);
@@ -1091,6 +1097,7 @@ private:
     int count_ = 0;
     double target_ = 0.0;
     arofdouble m_, g_, lateralRhs_;
+    arofdouble applied_;  // the values apply() was given last
     arofcomplex F_;
     SquareMatrix A_, RtR_;
     SensitivityMatrix J_;
