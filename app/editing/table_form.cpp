@@ -116,9 +116,12 @@ void TTableForm::buildMenu() {
     });
     menu_->addSeparator();
     // The analysis windows of the current station, each a window of its own.
-    menu_->addAction(tr("Correlation matrix"), this, [this] { showAnalysisWindow(new TCorrForm(session_), this); });
+    auto settings = [this] { return inversionSettings ? inversionSettings() : InversionSettings{}; };
+    menu_->addAction(tr("Correlation matrix"), this,
+                     [this, settings] { showAnalysisWindow(new TCorrForm(session_, settings()), this); });
     menu_->addAction(tr("Correlation plot"), this, [this] { showAnalysisWindow(new TCorPlot(session_), this); });
-    menu_->addAction(tr("Equalence plot"), this, [this] { showAnalysisWindow(new TForm1(session_), this); });
+    menu_->addAction(tr("Equalence plot"), this,
+                     [this, settings] { showAnalysisWindow(new TForm1(session_, settings()), this); });
     menu_->addSeparator();
     menu_->addAction(tr("Start model"), this, [this] { session_.RebuildStartModel(); });
     menu_->addAction(tr("Save table"), this, [this] {

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "core/inversion/inversion_settings.hpp"
 #include "core/session/session.hpp"
 #include "core/session/session_observer.hpp"
 
@@ -47,6 +48,9 @@ public:
     // Asks for the precision and file names; replaced in tests.
     std::function<std::optional<int>(int current)> askPrecision;
     std::function<QString(bool save)> askTableFile;
+    // The program's inversion settings as they are when an analysis window
+    // opens (the built-in ones when unset).
+    std::function<InversionSettings()> inversionSettings;
 
     // "Station 7: model error 1.59 %, DOI 22/14.7 m" (standard/conservative
     // depth of investigation) for the current station.

@@ -21,6 +21,7 @@
 #include "app/sections/pseudo_section_view.hpp"
 #include "app/shell/three_window.hpp"
 #include "app/shell/tool_glyphs.hpp"
+#include "core/inversion/inversion_settings.hpp"
 
 namespace telvor::app {
 
@@ -227,6 +228,9 @@ void LayoutWindows::build(int layout, const Settings& settings, bool keepsOption
     table_ = new TTableForm(session_, [this]() -> TModelChart* {
         return chartRow_ ? chartRow_->activeChart() : nullptr;
     });
+    // The main window's settings outlive its layout; the analysis windows
+    // take them as they are when opened.
+    table_->inversionSettings = [&settings] { return inversionSettingsFrom(settings); };
     tableWindow_ = area_->addSubWindow(table_);
     tableWindow_->setWindowTitle(tr("Model table"));
     keepOnClose(tableWindow_);

@@ -15,7 +15,10 @@
 #include "app/analysis/corr_form.hpp"
 #include "app/analysis/model_equivalence_form.hpp"
 #include "app/editing/table_form.hpp"
+#include "app/shell/layout_windows.hpp"
 #include "app_test_support.hpp"
+#include "core/inversion/equivalence.hpp"
+#include "core/inversion/inversion_settings.hpp"
 #include "core/session/open_profile.hpp"
 
 namespace telvor::test {
@@ -139,6 +142,44 @@ TEST(AnalysisWindows, CorrelationCellsTakeThePaletteFromMinusOneToPlusOneAndTheE
     for (int k = n; k < n + 3; ++k)
         for (int j = 0; j < n; ++j) EXPECT_EQ(t->item(k, j)->background().style(), Qt::NoBrush) << k << ' ' << j;
     f.expectUntouched();
+}
+
+// The windows take the program's inversion settings as they are when opened:
+// the equivalent models are those the core finds with the program's settings
+// (here permittivity left out of the inversion and taken in), not with built-in ones.
+TEST(AnalysisWindows, TheProgramsInversionSettingsReachTheComputation) {
+    ShellFixture shell;
+    auto w = shell.window(true);
+    ASSERT_TRUE(w->openFile(example("profile_reim.tvx")));
+    app::TTableForm* table = w->layoutWindows().table();
+    ASSERT_NE(table, nullptr);
+    Session& session = w->session();
+    session.SelectStation(13);
+    auto modelsFound = [&] {
+        table->action("Equalence plot")->trigger();
+        auto* form = openWindow<app::TForm1>("Model equalence plot");
+        EXPECT_NE(form, nullptr);
+        if (!form) return std::vector<double>{};
+        QTest::mouseClick(form->calculateButton(), Qt::LeftButton);
+        std::vector<double> errors;
+        for (const EquivalentModel& m : form->result().models) errors.push_back(m.error);
+        delete form;
+        return errors;
+    };
+    auto direct = [&] {
+        std::vector<double> errors;
+        for (const EquivalentModel& m :
+             EquivalentModels(session.profile(), 13, 0, 3.0, inversionSettingsFrom(w->settings())).models)
+            errors.push_back(m.error);
+        return errors;
+    };
+    w->settings().defaults[1].invert = false;
+    const std::vector<double> plain = modelsFound();
+    EXPECT_EQ(plain, direct());
+    w->settings().defaults[1].invert = true;
+    const std::vector<double> withPermittivity = modelsFound();
+    EXPECT_EQ(withPermittivity, direct());
+    EXPECT_NE(plain, withPermittivity) << "the setting changes what is found";
 }
 
 }  // namespace
