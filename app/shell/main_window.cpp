@@ -541,8 +541,9 @@ void TMainForm::runInversion(bool profile) {
             run.inversion = callbacks;
             run.confirmBigError = [this](int, double) { return messages_.ask(tr("Very big model error. Continue?")); };
             run.stationDone = [](int, const InversionResult&) { QApplication::processEvents(); };
-            InvertProfile(session_, session_.currentStation(), session_.stationCount() - 1, set, settings_.alarmError,
-                          run);
+            const ProfileRunResult result = InvertProfile(session_, session_.currentStation(),
+                                                          session_.stationCount() - 1, set, settings_.alarmError, run);
+            showRescued(result.escape);
         } else {
             set.profileStyle = ProfileStyle::CurrentStationModel;
             InvertCurrentStation(session_, set, callbacks);
@@ -550,6 +551,19 @@ void TMainForm::runInversion(bool profile) {
     }
     busy_ = false;
     updateCommands();
+}
+
+void TMainForm::showRescued(const EscapeResult& escape) {
+    QStringList names;
+    for (const EscapeStation& e : escape.stations)
+        if (e.rescued)
+            names << QString::fromStdString(session_.profile().stations[static_cast<std::size_t>(e.station)].name);
+    if (names.isEmpty()) return;
+    const QString text = tr("Rescued from a local minimum: %1 %2")
+                             .arg(names.size() == 1 ? tr("station") : tr("stations"), names.join(QStringLiteral(", ")));
+    panels_[5]->setText(text);
+    messages_.inform(text, tr("These stations ended far above their neighbours' model errors and were inverted "
+                              "again from the neighbours' models and from a half-space; the better fit was kept."));
 }
 
 void TMainForm::pasteModel(bool toFollowingStations) {

@@ -16,6 +16,7 @@
 
 #include "app/shell/file_choices.hpp"
 #include "core/data/read_warnings.hpp"
+#include "core/inversion/local_minimum_escape.hpp"
 #include "core/session/session.hpp"
 #include "core/session/session_observer.hpp"
 #include "settings/settings_record.hpp"
@@ -163,6 +164,8 @@ private:
     void reconstructModels();
     void layoutChosen(int layout);
     void restoreDefaults();
+    // Status bar and message naming the stations a profile run rescued.
+    void showRescued(const EscapeResult& escape);
     void runInversion(bool profile);
     bool loadFile(const QString& fileName, OpenMode mode, const QString& shownName);
     // What the readers read past, after a successful open.

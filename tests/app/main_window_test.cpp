@@ -344,6 +344,33 @@ TEST_F(MainWindowTest, RightButtonOnTheLastStationInvertsThatStationAlone) {
     EXPECT_LT(s.profile().stations[39].misfit, before);
 }
 
+// A profile run of the module/phase example leaves station 7 far above its
+// neighbours; the escape inverts it again, and the window says so in the
+// status bar and in a message. Without the escape nothing is said.
+TEST_F(MainWindowTest, AProfileRunNamesTheStationsItRescued) {
+    for (const bool escape : {true, false}) {
+        SCOPED_TRACE(escape);
+        said = Said{};
+        auto w = window();
+        w->show();
+        ASSERT_TRUE(w->openFile(example("profile_modphase.tvd")));
+        w->settings().escapeLocalMinima = escape;
+        w->session().SelectStation(0);
+        ASSERT_EQ(w->session().currentStation(), 0);
+        QTest::mouseClick(w->toolButton(Command::Invert), Qt::RightButton);
+        auto* progress = w->findChild<QLabel*>(QStringLiteral("Progress"));
+        ASSERT_NE(progress, nullptr);
+        const QString text = QStringLiteral("Rescued from a local minimum: station 7");
+        if (escape) {
+            EXPECT_EQ(progress->text(), text);
+            EXPECT_TRUE(said.informed.contains(text)) << said.informed.join('|').toStdString();
+        } else {
+            EXPECT_NE(progress->text(), text);
+            EXPECT_TRUE(said.informed.isEmpty());
+        }
+    }
+}
+
 // The profile run from station 37 asks "Very big model error. Continue?" after
 // every station but the last whose model error is above the alarm.
 struct ProfileRunCase {
