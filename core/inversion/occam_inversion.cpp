@@ -472,7 +472,6 @@ public:
         st_ = std::move(grid_);
         const int P = static_cast<int>(params_.size());
         m_.resize(static_cast<std::size_t>(P));
-        std::vector<arofdouble> starts;
         auto startOf = [&](const StationData& model) {
             arofdouble m(static_cast<std::size_t>(P));
             for (int p = 0; p < P; ++p) {
@@ -483,31 +482,32 @@ public:
             }
             return m;
         };
-        starts.push_back(startOf(st_));
-        if (std::isfinite(few.error)) {
+        // The few-layer fits that reach the target (the best one always),
+        // sampled onto the grid.
+        auto fewStartsOf = [&](const FewLayerFit& fit) {
+            std::vector<arofdouble> m;
+            if (!std::isfinite(fit.error)) return m;
             StationData sampled = st_;
-            sampleOnto(few.model, sampled);
-            starts.push_back(startOf(sampled));
-            // Every other few-layer fit that reaches the target itself.
-            for (const StationData& other : few.others) {
+            sampleOnto(fit.model, sampled);
+            m.push_back(startOf(sampled));
+            for (const StationData& other : fit.others) {
                 if (!(other.misfit <= target)) continue;
                 sampleOnto(other, sampled);
-                starts.push_back(startOf(sampled));
+                m.push_back(startOf(sampled));
             }
-        }
+            return m;
+        };
+        const arofdouble own = startOf(st_);
         buildRoughness();
 
-        // The few-layer start first; the others only while no start has
-        // reached the target.
-        const std::size_t fewStarts = starts.size() - 1;
-        if (starts.size() > 1) std::rotate(starts.begin(), starts.begin() + 1, starts.end());
-        Outcome best;
-        for (std::size_t k = 0; k < starts.size() && !stopped_; ++k) {
-            if (k >= fewStarts && k > 0 && reached(best.error)) break;
-            Outcome o = k < fewStarts ? runFrom(starts[k]) : runClassic(starts[k], target_);
-            // A few-layer start that lands well below the target is smoothed
-            // up to it by the classic search, whose every mu is checked.
-            if (k < fewStarts && reached(o.error) && o.error < SmoothFurtherBelow * target_ && !stopped_) {
+        // A start near the data (a few-layer fit, or a smooth model met
+        // before) chooses mu on the linearisation; one that lands well below
+        // the target is smoothed up to it by the classic search, whose every
+        // mu is checked. A fresh grid's half-space runs the classic search.
+        auto runStart = [&](const arofdouble& m0, bool near) {
+            if (!near) return runClassic(m0, target_);
+            Outcome o = runFrom(m0);
+            if (reached(o.error) && o.error < SmoothFurtherBelow * target_ && !stopped_) {
                 Outcome smoother = runClassic(o.m, target_, o.logMu);
                 if (reached(smoother.error) && smoother.roughness < o.roughness) {
                     smoother.iterations += o.iterations;
@@ -515,7 +515,25 @@ public:
                     o = std::move(smoother);
                 }
             }
-            if (k == 0 || better(o, best)) best = std::move(o);
+            return o;
+        };
+        Outcome best;
+        bool any = false;
+        auto consider = [&](Outcome o) {
+            if (!any || better(o, best)) best = std::move(o);
+            any = true;
+        };
+        // The few-layer starts first; the station's own model only while no
+        // start has reached the target.
+        for (const arofdouble& m0 : fewStartsOf(few))
+            if (!stopped_) consider(runStart(m0, true));
+        if (!stopped_ && !(any && reached(best.error))) consider(runStart(own, !fresh));
+        // A smooth model met before that misses the target (a neighbour's,
+        // say) gets the few-layer starts after all.
+        if (!stopped_ && !fresh && !std::isfinite(few.error) && !reached(best.error)) {
+            few = fewLayerFit(fm_, st_, set_, fitted_, &result_.forwardEvaluations);
+            for (const arofdouble& m0 : fewStartsOf(few))
+                if (!stopped_) consider(runStart(m0, true));
         }
         apply(best.m);
         result_.initialMisfit = best.initialError;

@@ -46,8 +46,10 @@ struct OccamNeighbour {
 // inversion of a copy of the station reaches, times 1.1: the better of two
 // three-layer starts with a buried layer (the largest apparent resistivity
 // over and under the smallest, and the reverse, the buried layer from L/10 to
-// 2L/10), and, when both stay above 3 %, the curve's and an even start. NaN
-// when the station has nothing to invert.
+// 2L/10), and, when both stay above 3 %, the curve's and an even start. A
+// run that fits to the noise (0.5 to 3 %) ends once its misfit falls by less
+// than 0.2 % in three iterations running. NaN when the station has nothing
+// to invert.
 double automaticTargetError(const ForwardModel& fm, const StationData& station, const InversionSettings& settings,
                             const std::array<bool, DataKindCount>& fitted, int* forwardEvaluations = nullptr);
 
@@ -65,8 +67,11 @@ double automaticTargetError(const ForwardModel& fm, const StationData& station, 
 // data misfit nor the model error); at the target it keeps the longest part
 // of the smoothing step that still reaches it, for at most five steps, and a
 // run that still ends below 0.9 times the target goes on with the classic
-// search. The half-space start and a station's own smooth model run the
-// classic search, every mu of which is judged by the forward model. Only
+// search. A station's own smooth model (a neighbour's, in a profile run) runs
+// as a few-layer start does, but only while no few-layer start reached the
+// target; when it misses the target itself, the few-layer starts are tried
+// after all. The half-space start runs the classic search, every mu of which
+// is judged by the forward model. Only
 // resistivity and, where "Invert" says so, permittivity are inverted;
 // thicknesses stay. The result carries the target and the final
 // regularisation weight; the run never hands back the start model, whose

@@ -27,6 +27,20 @@ double log10RhoAt(const StationData& s, double z) {
     return std::log10(s.params[0][static_cast<std::size_t>(layer)]);
 }
 
+// The lowest resistivity of a smooth model of the three-layer earth lies
+// between 2 and 4 m, under a resistive cover.
+void expectConductorFromTwoToFourMetres(const StationData& s) {
+    int lowest = 0;
+    for (int l = 1; l < s.layerCount(); ++l)
+        if (s.params[0][static_cast<std::size_t>(l)] < s.params[0][static_cast<std::size_t>(lowest)]) lowest = l;
+    const double top = s.depth[static_cast<std::size_t>(lowest)] - s.z;
+    const double bottom = s.depth[static_cast<std::size_t>(lowest + 1)] - s.z;
+    EXPECT_GE(bottom, 2.0) << "lowest resistivity from " << top << " to " << bottom << " m";
+    EXPECT_LE(top, 4.0) << "lowest resistivity from " << top << " to " << bottom << " m";
+    EXPECT_LT(s.params[0][static_cast<std::size_t>(lowest)], 20.0);
+    EXPECT_GT(log10RhoAt(s, 0.5), std::log10(50.0));  // the cover stays resistive
+}
+
 struct NoiseFreeCase {
     const char* name;
     test::LayeredModel earth;
@@ -85,16 +99,32 @@ TEST(OccamInversion, ABuriedConductorStaysBuried) {
         const InversionResult r = InvertStation(p, 0, occam(c.target));
         ASSERT_TRUE(r.inverted);
         const StationData& s = p.stations[0];
-        int lowest = 0;
-        for (int l = 1; l < s.layerCount(); ++l)
-            if (s.params[0][static_cast<std::size_t>(l)] < s.params[0][static_cast<std::size_t>(lowest)]) lowest = l;
-        const double top = s.depth[static_cast<std::size_t>(lowest)] - s.z;
-        const double bottom = s.depth[static_cast<std::size_t>(lowest + 1)] - s.z;
-        EXPECT_GE(bottom, 2.0) << "lowest resistivity from " << top << " to " << bottom << " m";
-        EXPECT_LE(top, 4.0) << "lowest resistivity from " << top << " to " << bottom << " m";
-        EXPECT_LT(s.params[0][static_cast<std::size_t>(lowest)], 20.0);
-        EXPECT_GT(log10RhoAt(s, 0.5), std::log10(50.0));  // the cover stays resistive
+        expectConductorFromTwoToFourMetres(s);
         EXPECT_LE(s.misfit, r.targetError * (1.0 + 1e-9));
+    }
+}
+
+// "Previous station model" starts each station from the smooth model of the
+// one before, which fits that station's noise, not this one's: it still has
+// to reach the target, and not by moving the conductor to the surface.
+TEST(OccamInversion, ANeighboursSmoothModelAsStartReachesTheTargetWithTheConductorBuried) {
+    for (const unsigned seed : {5u, 7u}) {
+        SCOPED_TRACE(::testing::Message() << "seed " << seed);
+        Session session;
+        const test::LayeredModel earth = test::threeLayerEarth();
+        session.replaceProfile(test::fieldBandProfile({earth, earth, earth, earth}, 0.02, seed));
+        // Above every station's automatic target (1.1 to 2.1 %).
+        InversionSettings set = occam(2.2);
+        set.profileStyle = ProfileStyle::PreviousStationModel;
+        set.escapeLocalMinima = false;
+        const ProfileRunResult run = InvertProfile(session, 0, 3, set, 100.0);
+        ASSERT_EQ(run.stations.size(), 4u);
+        for (const ProfileStationRun& r : run.stations) {
+            SCOPED_TRACE(::testing::Message() << "station " << r.station);
+            const StationData& s = session.profile().stations[static_cast<std::size_t>(r.station)];
+            EXPECT_LE(s.misfit, 2.2 * (1.0 + 1e-9));
+            expectConductorFromTwoToFourMetres(s);
+        }
     }
 }
 
