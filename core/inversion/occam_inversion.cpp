@@ -504,9 +504,9 @@ public:
         // before) chooses mu on the linearisation; one that lands well below
         // the target is smoothed up to it by the classic search, whose every
         // mu is checked. A fresh grid's half-space runs the classic search.
-        auto runStart = [&](const arofdouble& m0, bool near) {
+        auto runStart = [&](const arofdouble& m0, bool near, bool smoothOnly = false) {
             if (!near) return runClassic(m0, target_);
-            Outcome o = runFrom(m0);
+            Outcome o = runFrom(m0, smoothOnly);
             if (reached(o.error) && o.error < SmoothFurtherBelow * target_ && !stopped_) {
                 Outcome smoother = runClassic(o.m, target_, o.logMu);
                 if (reached(smoother.error) && smoother.roughness < o.roughness) {
@@ -527,7 +527,7 @@ public:
         // start has reached the target.
         for (const arofdouble& m0 : fewStartsOf(few))
             if (!stopped_) consider(runStart(m0, true));
-        if (!stopped_ && !(any && reached(best.error))) consider(runStart(own, !fresh));
+        if (!stopped_ && !(any && reached(best.error))) consider(runStart(own, !fresh, !fresh));
         // A smooth model met before that misses the target (a neighbour's,
         // say) gets the few-layer starts after all.
         if (!stopped_ && !fresh && !std::isfinite(few.error) && !reached(best.error)) {
@@ -589,7 +589,7 @@ private:
     // falls by at most MuDropPerStep decades a step while the target is out
     // of reach; each step is checked with the forward model and shortened
     // while it does not lower the data misfit.
-    Outcome runFrom(const arofdouble& m0) {
+    Outcome runFrom(const arofdouble& m0, bool smoothOnly = false) {
         Outcome out;
         double error = apply(m0);
         double fit = dataMisfit();
@@ -609,7 +609,9 @@ private:
         }
         const int iterations = std::max(1, set_.iterations);
         double logMu = std::nan("");
-        bool reachedBefore = false;
+        // A smooth model met before that fits already only smooths, keeping
+        // the target (its first steps would otherwise aim at half its error).
+        bool reachedBefore = anyReached && smoothOnly;
         int smallImprovements = 0, smoothingSteps = 0;
         for (int i = 1; i <= iterations && !stopped_; ++i) {
             iteration_ = i - 1;

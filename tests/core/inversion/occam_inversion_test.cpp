@@ -106,8 +106,8 @@ TEST(OccamInversion, ABuriedConductorStaysBuried) {
 
 // "Previous station model" starts each station from the smooth model of the
 // one before, which fits that station's noise, not this one's: it still has
-// to reach the target, and not by moving the conductor to the surface.
-TEST(OccamInversion, ANeighboursSmoothModelAsStartReachesTheTargetWithTheConductorBuried) {
+// to end at the target, and not by moving the conductor to the surface.
+TEST(OccamInversion, ANeighboursSmoothModelAsStartEndsAtTheTargetWithTheConductorBuried) {
     for (const unsigned seed : {5u, 7u}) {
         SCOPED_TRACE(::testing::Message() << "seed " << seed);
         Session session;
@@ -123,6 +123,7 @@ TEST(OccamInversion, ANeighboursSmoothModelAsStartReachesTheTargetWithTheConduct
             SCOPED_TRACE(::testing::Message() << "station " << r.station);
             const StationData& s = session.profile().stations[static_cast<std::size_t>(r.station)];
             EXPECT_LE(s.misfit, 2.2 * (1.0 + 1e-9));
+            EXPECT_GE(s.misfit, 0.9 * 2.2);  // smoothed up to it, not left below
             expectConductorFromTwoToFourMetres(s);
         }
     }
