@@ -68,9 +68,9 @@ double automaticTargetError(const ForwardModel& fm, const StationData& station, 
 // of the smoothing step that still reaches it, for at most five steps, and a
 // run that still ends below 0.9 times the target goes on with the classic
 // search. A station's own smooth model (a neighbour's, in a profile run) runs
-// as a few-layer start does, but only while no few-layer start reached the
-// target; when it misses the target itself, the few-layer starts are tried
-// after all. The half-space start runs the classic search, every mu of which
+// as a few-layer start does (one that fits already only smooths at the
+// target), but only while no few-layer start reached the target; when it
+// misses the target itself, the few-layer starts are tried after all. The half-space start runs the classic search, every mu of which
 // is judged by the forward model. Only
 // resistivity and, where "Invert" says so, permittivity are inverted;
 // thicknesses stay. The result carries the target and the final
