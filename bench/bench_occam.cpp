@@ -1,6 +1,7 @@
 // Smooth many-layer inversion speed: one 25-layer, 16-frequency station of a
 // noisy three-layer earth with the automatic target (its few-layer run
-// included), and the 40-station example profile on one and two threads.
+// included), the 40-station example profile on one and two threads, and the
+// example run station after station from the previous station's smooth model.
 //
 //   bench_occam --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
@@ -12,6 +13,8 @@
 #include "core/forward/station_forward.hpp"
 #include "core/inversion/invert_stations.hpp"
 #include "core/inversion/occam_inversion.hpp"
+#include "core/session/profile_inversion.hpp"
+#include "core/session/session.hpp"
 #include "tests/core/inversion/field_band_profile.hpp"
 
 namespace telvor {
@@ -85,6 +88,38 @@ void BM_OccamExampleProfile(benchmark::State& state) {
     state.counters["stations_at_target"] = reached;
 }
 BENCHMARK(BM_OccamExampleProfile)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// "Previous station model" with a fixed target: each station starts from the
+// smooth model before it, the few-layer fits only for a station that misses.
+void BM_OccamExamplePrevious(benchmark::State& state) {
+    const ProfileData& opened = bench::openedExample();
+    if (opened.stations.empty()) {
+        state.SkipWithError("examples/profile_reim.tvd not found");
+        return;
+    }
+    InversionSettings set = occamSettings();
+    set.profileStyle = ProfileStyle::PreviousStationModel;
+    set.targetError = 2.5;
+    set.escapeLocalMinima = false;
+    const int last = static_cast<int>(opened.stations.size()) - 1;
+    double forward = 0.0, reached = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Session session;
+        session.replaceProfile(opened);
+        state.ResumeTiming();
+        const ProfileRunResult run = InvertProfile(session, 0, last, set, 100.0);
+        forward = 0.0;
+        reached = 0.0;
+        for (const ProfileStationRun& r : run.stations) {
+            forward += r.result.forwardEvaluations;
+            reached += r.result.modelErrorAfter <= r.result.targetError * 1.0001 ? 1.0 : 0.0;
+        }
+    }
+    state.counters["forward_per_station"] = forward / static_cast<double>(last + 1);
+    state.counters["stations_at_target"] = reached;
+}
+BENCHMARK(BM_OccamExamplePrevious)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace telvor
