@@ -81,6 +81,14 @@ void paintEngineFill(QPainter& p, const QRectF& plot, ContourEngine& e, const Se
     p.restore();
 }
 
+// Placed coordinates mirrored in y, so that the largest value is drawn at the top.
+void turnUpsideDown(ContourEngine& e) {
+    for (int i = 1; i < e.PointCount; ++i) e.Vertices[static_cast<std::size_t>(i)].y *= -1.0;
+    const double lo = -e.MaxY;
+    e.MaxY = -e.MinY;
+    e.MinY = lo;
+}
+
 }  // namespace
 
 namespace detail {
@@ -187,10 +195,7 @@ std::string paintPseudoSection(QPainter& p, const QRectF& area, const ProfileDat
     e.PlaceCoordinates(false, true);
     if (frequency) {
         // The picture's top is its smallest y: the highest frequency.
-        for (int i = 1; i < e.PointCount; ++i) e.Vertices[static_cast<std::size_t>(i)].y *= -1.0;
-        const double lo = -e.MaxY;
-        e.MaxY = -e.MinY;
-        e.MinY = lo;
+        turnUpsideDown(e);
     }
     e.pictureWidth = plot.width();
     e.pictureHeight = plot.height();
@@ -294,10 +299,7 @@ std::string paintValueGrid(QPainter& p, const QRectF& area, const ValueGrid& g, 
     const QRectF plot = sectionPlotRect(area);
     e.PlaceCoordinates(g.logX, g.logY);
     // The largest y at the top.
-    for (int i = 1; i < e.PointCount; ++i) e.Vertices[static_cast<std::size_t>(i)].y *= -1.0;
-    const double lo = -e.MaxY;
-    e.MaxY = -e.MinY;
-    e.MinY = lo;
+    turnUpsideDown(e);
     e.pictureWidth = plot.width();
     e.pictureHeight = plot.height();
     SectionAxes ax{g.x.front(), g.x.back(), g.y.back(), g.y.front(), g.logY, plot.width(), plot.height()};
