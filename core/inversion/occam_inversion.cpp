@@ -111,7 +111,7 @@ arofdouble occamThicknesses(const ForwardModel& fm, const StationData& s, int la
     const double shallow = fMax > 0.0 ? SkinDepthFactor * std::sqrt(rhoLo / fMax) : reach;
     const double deep = fMin > 0.0 ? SkinDepthFactor * std::sqrt(rhoHi / fMin) : 2.0 * reach;
     const double first = std::clamp(std::min(shallow, reach) / 30.0, limits.low, limits.high);
-    const double bottom = std::max(std::min(deep, 2.0 * reach), 20.0 * first);
+    const double bottom = std::max(std::min(deep, 4.0 * reach), 20.0 * first);
     // The growth q with first (q^n - 1)/(q - 1) = bottom, by bisection.
     auto total = [&](double q) { return std::fabs(q - 1.0) < 1e-12 ? first * n : first * (std::pow(q, n) - 1.0) / (q - 1.0); };
     double lo = 1.0, hi = 4.0;
@@ -298,6 +298,64 @@ void sampleOnto(const StationData& few, StationData& grid) {
         }
         if (conductance > 0.0 && bottom > top) grid.params[0][static_cast<std::size_t>(l)] = (bottom - top) / conductance;
     }
+}
+
+// A few-layer fit sampled onto the grid fits worse than the fit itself where
+// an interface cuts a cell (a thin conductor smeared over a thick cell moves
+// a component's zero crossing), and the Gauss-Newton steps, whose signed-log
+// misfit weighs such a value far more than the model error does, can then
+// trade the whole curve for it. So the sampled model's runs of equal values
+// and the cut cells between them are fitted again as a few-layer model with
+// thicknesses fixed on the grid; the fit replaces the sampled values when it
+// reaches the target (the run then only smooths it).
+void refitSampled(const ForwardModel& fm, StationData& grid, const InversionSettings& settings,
+                  const std::array<bool, DataKindCount>& fitted, double target, int* forwardEvaluations) {
+    const int n = grid.layerCount();
+    if (n < 2) return;
+    ComputeStation(fm, grid, true);
+    if (forwardEvaluations) ++*forwardEvaluations;
+    if (grid.misfit <= target) return;
+    auto at = [](const arofdouble& v, int k) { return v[static_cast<std::size_t>(k)]; };
+    std::vector<int> groupOf(static_cast<std::size_t>(n), 0);
+    std::vector<int> firstOf{0};
+    for (int l = 1; l < n; ++l) {
+        const double a = at(grid.params[0], l), b = at(grid.params[0], l - 1);
+        if (std::fabs(a - b) > 1e-9 * std::max(a, b)) firstOf.push_back(l);
+        groupOf[static_cast<std::size_t>(l)] = static_cast<int>(firstOf.size()) - 1;
+    }
+    const std::size_t g = firstOf.size();
+    if (g >= static_cast<std::size_t>(n)) return;
+    StationData m = grid;
+    for (int k = 0; k < ParamKindCount; ++k) {
+        m.params[k].resize(g);
+        for (std::size_t j = 0; j < g; ++j) m.params[k][j] = at(grid.params[k], firstOf[j]);
+        m.fixed[k].resize(g);
+        for (std::size_t j = 0; j < g; ++j) m.fixed[k][j] = grid.fixed[k][static_cast<std::size_t>(firstOf[j])];
+        m.bounds[k].assign(g, complex{});
+        m.limits[k].assign(g, complex{});
+    }
+    m.thick.assign(g - 1, 0.0);
+    for (int l = 0; l + 1 < n; ++l) {
+        const std::size_t j = static_cast<std::size_t>(groupOf[static_cast<std::size_t>(l)]);
+        if (j + 1 < g) m.thick[j] += at(grid.thick, l);
+    }
+    m.thickFixed.assign(g - 1, true);
+    m.thickBounds.assign(g - 1, complex{});
+    m.thickLimits.assign(g - 1, complex{});
+    normalizeAttributes(m);
+    DepthsFromThicknesses(m);
+    InversionSettings fixedThicknesses = settings;
+    fixedThicknesses.style = InversionStyle::Standart;
+    fixedThicknesses.profileStyle = ProfileStyle::CurrentStationModel;
+    fixedThicknesses.invert[KindThickness] = false;
+    fixedThicknesses.iterations = std::min(settings.iterations, TargetRunIterations);
+    fixedThicknesses.lateral.enable = false;
+    const InversionResult r = InvertStation(fm, m, fixedThicknesses, {}, fitted);
+    if (forwardEvaluations) *forwardEvaluations += r.forwardEvaluations;
+    if (!r.inverted || !(m.misfit <= target)) return;
+    for (int k = 0; k < ParamKindCount; ++k)
+        for (int l = 0; l < n; ++l)
+            grid.params[k][static_cast<std::size_t>(l)] = m.params[k][static_cast<std::size_t>(groupOf[static_cast<std::size_t>(l)])];
 }
 
 }  // namespace
@@ -487,14 +545,15 @@ public:
         auto fewStartsOf = [&](const FewLayerFit& fit) {
             std::vector<arofdouble> m;
             if (!std::isfinite(fit.error)) return m;
-            StationData sampled = st_;
-            sampleOnto(fit.model, sampled);
-            m.push_back(startOf(sampled));
-            for (const StationData& other : fit.others) {
-                if (!(other.misfit <= target)) continue;
-                sampleOnto(other, sampled);
+            auto sampledStart = [&](const StationData& model) {
+                StationData sampled = st_;
+                sampleOnto(model, sampled);
+                refitSampled(fm_, sampled, set_, fitted_, target, &result_.forwardEvaluations);
                 m.push_back(startOf(sampled));
-            }
+            };
+            sampledStart(fit.model);
+            for (const StationData& other : fit.others)
+                if (other.misfit <= target) sampledStart(other);
             return m;
         };
         const arofdouble own = startOf(st_);
@@ -526,7 +585,7 @@ public:
         // The few-layer starts first; the station's own model only while no
         // start has reached the target.
         for (const arofdouble& m0 : fewStartsOf(few))
-            if (!stopped_) consider(runStart(m0, true));
+            if (!stopped_) consider(runStart(m0, true, true));
         if (!stopped_ && !(any && reached(best.error))) consider(runStart(own, !fresh, !fresh));
         // A smooth model met before that misses the target (a neighbour's,
         // say) gets the few-layer starts after all.

@@ -20,11 +20,13 @@ namespace telvor {
 // smallest and largest observed apparent resistivity and L the longer
 // spacing plus the height:
 //   first thickness  h1 = min(d(f_max, rho_lo), L) / 30,
-//   half-space depth zb = max(min(d(f_min, rho_hi), 2 L), 20 h1),
-// both kept inside the thickness limits. The near-field set-up sees no deeper
-// than about its spacing, so 2 L lies well below what the data resolve; the
-// first thickness resolves a tenth of the shallowest skin depth a few times
-// over. Returns layers - 1 thicknesses (empty for fewer than 2 layers).
+//   half-space depth zb = max(min(d(f_min, rho_hi), 4 L), 20 h1),
+// both kept inside the thickness limits. The conservative depth of
+// investigation of the near-field set-up reaches about 2.3 L over a buried
+// conductor and up to about 3.5 L over a resistive earth, so 4 L lies below
+// it with margin and the model sections show it; the first thickness
+// resolves a tenth of the shallowest skin depth a few times over. Returns
+// layers - 1 thicknesses (empty for fewer than 2 layers).
 arofdouble occamThicknesses(const ForwardModel& fm, const StationData& station, int layers,
                             ValueRange thicknessLimits = ThicknessLimits);
 
@@ -58,7 +60,10 @@ double automaticTargetError(const ForwardModel& fm, const StationData& station, 
 // the one a profile run pasted); any other gets the grid of buildOccamModel.
 // The target is `settings.targetError` (percent), or the automatic one when
 // that is 0. A fresh grid starts from the few-layer fits that reach the
-// target, sampled onto it (each layer's conductance kept), and from the
+// target, sampled onto it (each layer's conductance kept; where that loses
+// the target, the sampled runs of equal values and the cells cut by an
+// interface are fitted again with thicknesses fixed, and a fit at the target
+// is only smoothed, as a smooth model met before is), and from the
 // half-space of buildOccamModel only when none of those runs reaches it; of
 // the runs the smoother one at the target wins, else the better fit. From a
 // few-layer start each step chooses mu on the linearised model error, aiming

@@ -129,6 +129,30 @@ TEST(OccamInversion, ANeighboursSmoothModelAsStartEndsAtTheTargetWithTheConducto
     }
 }
 
+// A thin, very good conductor lies inside one cell of the grid: the few-layer
+// fit sampled onto the grid smears it over the cell and fits far worse than
+// the few-layer model. The run must still end at its target, whether the
+// start fitted again on the grid reaches it (first case) or not (second).
+TEST(OccamInversion, AThinConductorInsideACellEndsAtTheTarget) {
+    struct Case {
+        const char* name;
+        test::LayeredModel earth;
+        unsigned seed;
+    };
+    const Case cases[] = {
+        {"1 cm of 0.02 Ohm m at 2.9 m", {{22.5, 0.02, 600.0}, {0.0, 0.0, 0.0}, {2.9, 0.01}}, 3},
+        {"5 cm of 0.1 Ohm m at 1.3 m", {{150.0, 0.1, 500.0}, {0.0, 0.0, 0.0}, {1.3, 0.05}}, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProfileData p = test::fieldBandProfile({c.earth}, 0.02, c.seed);
+        const InversionResult r = InvertStation(p, 0, occam());
+        ASSERT_TRUE(r.inverted);
+        ASSERT_TRUE(std::isfinite(r.targetError));
+        EXPECT_LE(p.stations[0].misfit, r.targetError * (1.0 + 1e-9));
+    }
+}
+
 TEST(OccamInversion, AHalfSpaceGivesAFlatModel) {
     ProfileData p = test::fieldBandProfile({{{50.0}, {0.0}, {}}});
     const InversionResult r = InvertStation(p, 0, occam(0.5));
@@ -138,7 +162,7 @@ TEST(OccamInversion, AHalfSpaceGivesAFlatModel) {
         EXPECT_NEAR(std::log10(s.params[0][static_cast<std::size_t>(l)]), std::log10(50.0), 0.05) << "layer " << l;
 }
 
-TEST(OccamInversion, TheGridGrowsGeometricallyToTwiceTheReach) {
+TEST(OccamInversion, TheGridGrowsGeometricallyToFourTimesTheReach) {
     ProfileData p = test::fieldBandProfile({test::threeLayerEarth()});
     const arofdouble h = occamThicknesses(ensureForwardModel(p), p.stations[0], 25);
     ASSERT_EQ(h.size(), 24u);
@@ -148,7 +172,7 @@ TEST(OccamInversion, TheGridGrowsGeometricallyToTwiceTheReach) {
         if (l > 0) EXPECT_NEAR(h[l] / h[l - 1], h[1] / h[0], 1e-9);
     }
     EXPECT_GT(h[1], h[0]);
-    EXPECT_NEAR(bottom, 2.0 * 20.0, 1e-6);  // longer spacing 20 m, on the ground
+    EXPECT_NEAR(bottom, 4.0 * 20.0, 1e-6);  // longer spacing 20 m, on the ground
     EXPECT_LT(h[0], 0.5);
     EXPECT_TRUE(occamThicknesses(ensureForwardModel(p), p.stations[0], 1).empty());
 }
