@@ -78,7 +78,9 @@ TEST(OccamInversion, NoisyDataEndAtTheirTarget) {
         const InversionResult r = InvertStation(p, 0, occam(c.target));
         ASSERT_TRUE(r.inverted);
         ASSERT_TRUE(std::isfinite(r.targetError));
-        if (c.target > 0.0) EXPECT_DOUBLE_EQ(r.targetError, c.target);
+        if (c.target > 0.0) {
+            EXPECT_DOUBLE_EQ(r.targetError, c.target);
+        }
         EXPECT_NEAR(p.stations[0].misfit, r.targetError, 0.1 * r.targetError);
         EXPECT_GT(r.finalMu, 0.0);
     }
@@ -169,7 +171,9 @@ TEST(OccamInversion, TheGridGrowsGeometricallyToFourTimesTheReach) {
     double bottom = 0.0;
     for (std::size_t l = 0; l < h.size(); ++l) {
         bottom += h[l];
-        if (l > 0) EXPECT_NEAR(h[l] / h[l - 1], h[1] / h[0], 1e-9);
+        if (l > 0) {
+            EXPECT_NEAR(h[l] / h[l - 1], h[1] / h[0], 1e-9);
+        }
     }
     EXPECT_GT(h[1], h[0]);
     EXPECT_NEAR(bottom, 4.0 * 20.0, 1e-6);  // longer spacing 20 m, on the ground
