@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include "core/editing/model_elements.hpp"
 #include "core/forward/sensitivities.hpp"
@@ -489,6 +490,40 @@ int modelErrorCount(const StationData& s) {
     return n;
 }
 
+// Occam's rule over sampled log mu: the largest mu whose sample reaches the
+// aim, refined by bisection towards the next larger sample; when none reaches
+// it, the sample `smaller` prefers, with one more sample either side. Returns
+// the index of the chosen sample.
+template <class Sample, class SampleAt, class Smaller, class Stopped>
+std::size_t refineLargestReaching(std::vector<Sample>& samples, double aim, SampleAt& sampleAt, Smaller smaller,
+                                  int bisections, double side, Stopped stopped) {
+    auto bestIndex = [&]() {
+        std::size_t smallest = 0;
+        std::optional<std::size_t> feasible;
+        for (std::size_t k = 0; k < samples.size(); ++k) {
+            const Sample& c = samples[k];
+            if (c.error <= aim && (!feasible || c.logMu > samples[*feasible].logMu)) feasible = k;
+            if (smaller(c, samples[smallest])) smallest = k;
+        }
+        return feasible ? *feasible : smallest;
+    };
+    const std::size_t best = bestIndex();
+    if (samples[best].error <= aim) {
+        double lo = samples[best].logMu, hi = lo;
+        for (const Sample& c : samples)
+            if (c.logMu > lo && (hi == lo || c.logMu < hi)) hi = c.logMu;
+        for (int k = 0; k < bisections && hi > lo && !stopped(); ++k) {
+            const double mid = 0.5 * (lo + hi);
+            (sampleAt(mid).error <= aim ? lo : hi) = mid;
+        }
+    } else {
+        const double x = samples[best].logMu;
+        for (double dx : {side, -side})
+            if (!stopped()) sampleAt(x + dx);
+    }
+    return bestIndex();
+}
+
 class Occam {
 public:
     Occam(const ForwardModel& fm, StationData& station, const InversionSettings& settings,
@@ -884,34 +919,10 @@ private:
             if (sample(centre + k).error <= target) break;
         if (stopped_ || samples.empty()) return samples.empty() ? ForwardChoice{centre, LargeMisfit, LargeMisfit, base} : samples.front();
 
-        auto bestIndex = [&]() {
-            int feasible = -1, smallest = 0;
-            for (int k = 0; k < static_cast<int>(samples.size()); ++k) {
-                const ForwardChoice& c = samples[static_cast<std::size_t>(k)];
-                if (c.error <= target &&
-                    (feasible < 0 || c.logMu > samples[static_cast<std::size_t>(feasible)].logMu))
-                    feasible = k;
-                if (c.fit < samples[static_cast<std::size_t>(smallest)].fit) smallest = k;
-            }
-            return feasible >= 0 ? feasible : smallest;
-        };
-        int best = bestIndex();
-        if (samples[static_cast<std::size_t>(best)].error <= target) {
-            // Between the chosen mu and the next larger sampled one, if any.
-            double lo = samples[static_cast<std::size_t>(best)].logMu, hi = lo;
-            for (const ForwardChoice& c : samples)
-                if (c.logMu > lo && (hi == lo || c.logMu < hi)) hi = c.logMu;
-            for (int k = 0; k < ClassicBisections && hi > lo && !stopped_; ++k) {
-                const double mid = 0.5 * (lo + hi);
-                (sample(mid).error <= target ? lo : hi) = mid;
-            }
-        } else {
-            const double x = samples[static_cast<std::size_t>(best)].logMu;
-            for (double dx : {0.5, -0.5})
-                if (!stopped_) sample(x + dx);
-        }
-        best = bestIndex();
-        return samples[static_cast<std::size_t>(best)];
+        const std::size_t best = refineLargestReaching(
+            samples, target, sample, [](const ForwardChoice& a, const ForwardChoice& b) { return a.fit < b.fit; },
+            ClassicBisections, 0.5, [this] { return stopped_; });
+        return samples[best];
     }
 
     struct Choice {
@@ -946,31 +957,10 @@ private:
         while (samples.back().error > aim && samples.back().logMu > -LogMuLimit &&
                samples.back().error < samples[samples.size() - 2].error)
             sample(samples.back().logMu - 2.0 * SearchSpacing);
-        auto bestIndex = [&]() {
-            int feasible = -1, smallest = 0;
-            for (int k = 0; k < static_cast<int>(samples.size()); ++k) {
-                const Choice& c = samples[static_cast<std::size_t>(k)];
-                if (c.error <= aim && (feasible < 0 || c.logMu > samples[static_cast<std::size_t>(feasible)].logMu))
-                    feasible = k;
-                if (c.error < samples[static_cast<std::size_t>(smallest)].error) smallest = k;
-            }
-            return feasible >= 0 ? feasible : smallest;
-        };
-        int best = bestIndex();
-        if (samples[static_cast<std::size_t>(best)].error <= aim) {
-            double lo = samples[static_cast<std::size_t>(best)].logMu, hi = lo;
-            for (const Choice& c : samples)
-                if (c.logMu > lo && (hi == lo || c.logMu < hi)) hi = c.logMu;
-            for (int k = 0; k < TargetBisections && hi > lo; ++k) {
-                const double mid = 0.5 * (lo + hi);
-                (sample(mid).error <= aim ? lo : hi) = mid;
-            }
-        } else {
-            const double x = samples[static_cast<std::size_t>(best)].logMu;
-            for (double dx : {0.25, -0.25}) sample(x + dx);
-        }
-        best = bestIndex();
-        Choice c = samples[static_cast<std::size_t>(best)];
+        const std::size_t best = refineLargestReaching(
+            samples, aim, sample, [](const Choice& a, const Choice& b) { return a.error < b.error; },
+            TargetBisections, 0.25, [] { return false; });
+        Choice c = samples[best];
         if (capSteps_) c.m = capped(base, std::move(c.m));
         return c;
     }
