@@ -186,16 +186,22 @@ struct FewLayerFit {
     std::vector<StationData> others;
 };
 
+// The settings of a station-alone few-layer ("Standart") run.
+InversionSettings fewLayerSettings(const InversionSettings& settings, bool thicknessesFree) {
+    InversionSettings few = settings;
+    few.style = InversionStyle::Standart;
+    few.profileStyle = ProfileStyle::CurrentStationModel;
+    few.invert[KindThickness] = thicknessesFree;
+    few.iterations = std::min(settings.iterations, TargetRunIterations);
+    few.lateral.enable = false;
+    return few;
+}
+
 // A free few-layer ("Standart") inversion of a copy of the station from its
 // curve start model; from an evenly laid start as well when that fit is poor.
 FewLayerFit fewLayerFit(const ForwardModel& fm, const StationData& station, const InversionSettings& settings,
                         const std::array<bool, DataKindCount>& fitted, int* forwardEvaluations) {
-    InversionSettings free = settings;
-    free.style = InversionStyle::Standart;
-    free.profileStyle = ProfileStyle::CurrentStationModel;
-    free.invert[KindThickness] = true;
-    free.iterations = std::min(settings.iterations, TargetRunIterations);
-    free.lateral.enable = false;
+    const InversionSettings free = fewLayerSettings(settings, true);
     auto run = [&](StartModelMethod method) {
         FewLayerFit f;
         f.model = station;
@@ -345,12 +351,7 @@ void refitSampled(const ForwardModel& fm, StationData& grid, const InversionSett
     m.thickLimits.assign(g - 1, complex{});
     normalizeAttributes(m);
     DepthsFromThicknesses(m);
-    InversionSettings fixedThicknesses = settings;
-    fixedThicknesses.style = InversionStyle::Standart;
-    fixedThicknesses.profileStyle = ProfileStyle::CurrentStationModel;
-    fixedThicknesses.invert[KindThickness] = false;
-    fixedThicknesses.iterations = std::min(settings.iterations, TargetRunIterations);
-    fixedThicknesses.lateral.enable = false;
+    const InversionSettings fixedThicknesses = fewLayerSettings(settings, false);
     const InversionResult r = InvertStation(fm, m, fixedThicknesses, {}, fitted);
     if (forwardEvaluations) *forwardEvaluations += r.forwardEvaluations;
     if (!r.inverted || !(m.misfit <= target)) return;
